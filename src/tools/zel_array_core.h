@@ -1,0 +1,113 @@
+#pragma once
+// The storage rules shared by zel_iarray and zel_parray: creation, push growth (double
+// when at most one free slot is left), setter growth (double until larger than the
+// target), copying, element access and the memory figure. Each module instantiates these
+// with its own record type and its own source path for the messages.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zel_array_core {
+
+template <typename Array>
+Array* create(int32_t capacity, const char* path) {
+  auto* a = static_cast<Array*>(std::calloc(1, sizeof(Array)));
+  if (!a) {
+    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    return nullptr;
+  }
+  a->capacity = capacity > 0 ? capacity : 1;
+  a->elems = static_cast<decltype(a->elems)>(
+      std::calloc(static_cast<size_t>(a->capacity), sizeof(*a->elems)));
+  if (!a->elems) {
+    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    std::free(a);
+    return nullptr;
+  }
+  return a;
+}
+
+template <typename Array>
+Array* copy(const Array* src, const char* path) {
+  if (!src) return nullptr;
+  auto* a = static_cast<Array*>(std::calloc(1, sizeof(Array)));
+  if (!a) {
+    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    return nullptr;
+  }
+  a->count = src->count;
+  a->capacity = src->capacity;
+  a->elems = static_cast<decltype(a->elems)>(
+      std::malloc(static_cast<size_t>(a->capacity) * sizeof(*a->elems)));
+  if (!a->elems) {
+    std::fprintf(stderr, "  %s : MALLOC FAILURE -> FATAL\n", path);
+    std::free(a);
+    return nullptr;
+  }
+  std::memcpy(a->elems, src->elems, static_cast<size_t>(a->capacity) * sizeof(*a->elems));
+  return a;
+}
+
+template <typename Array>
+void destroy(Array* a) {
+  std::free(a->elems);
+  std::free(a);
+}
+
+// Moves the elements into a new cleared block of new_capacity slots; false (with the
+// module's message, the array unchanged) when the block cannot be had.
+template <typename Array>
+bool resize(Array* a, int64_t new_capacity, const char* path) {
+  void* block = nullptr;
+  if (new_capacity <= INT32_MAX) {
+    block = std::calloc(static_cast<size_t>(new_capacity), sizeof(*a->elems));
+  }
+  if (!block) {
+    std::fprintf(stderr, "  %s : MALLOC FAILED - FATAL\n", path);
+    return false;
+  }
+  auto* slots = static_cast<decltype(a->elems)>(block);
+  if (a->count > 0) std::memcpy(slots, a->elems, static_cast<size_t>(a->count) * sizeof(*slots));
+  std::free(a->elems);
+  a->elems = slots;
+  a->capacity = static_cast<int32_t>(new_capacity);
+  return true;
+}
+
+template <typename Array, typename Elem>
+int push(Array* a, Elem e, const char* path) {
+  if (!a) {
+    std::fprintf(stderr, "  %s : NULL-pointer access\n", path);
+    return 0;
+  }
+  if (a->count >= a->capacity - 1 && !resize(a, int64_t{a->capacity} * 2, path)) return 0;
+  a->elems[a->count++] = e;
+  return 1;
+}
+
+// Grows by doubling until the capacity is greater than n (the setters' rule).
+template <typename Array>
+bool grow_beyond(Array* a, int32_t n, const char* path) {
+  int64_t capacity = a->capacity;
+  while (capacity <= n) capacity *= 2;
+  return capacity == a->capacity || resize(a, capacity, path);
+}
+
+template <typename Array>
+bool in_bounds(const Array* a, int32_t index, const char* path) {
+  if (!a || index < 0 || index >= a->count) {
+    std::fprintf(stderr, "  %s : out of bounds-access\n", path);
+    return false;
+  }
+  return true;
+}
+
+template <typename Array>
+int32_t mem(const Array* a) {
+  if (!a) return 0;
+  return static_cast<int32_t>(sizeof(Array) + static_cast<size_t>(a->capacity) * sizeof(*a->elems));
+}
+
+}  // namespace zel_array_core
