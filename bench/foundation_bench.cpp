@@ -9,7 +9,8 @@ namespace {
 void BM_IarrayPush(benchmark::State& state) {
   for (auto _ : state) {
     zel_iarray_ptr a(zel_iarray_new(1));
-    for (int32_t i = 0; i < state.range(0); ++i) zel_iarray_push(a.get(), i);
+    for (int32_t i = 0; i < state.range(0); ++i)
+      zel_iarray_push(a.get(), i);
     benchmark::DoNotOptimize(a->elems);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,6 +1,17 @@
-#include <cstdio>
+// korvane: turns a games.log into a web site of statistics.
 
-int main() {
-  std::fprintf(stderr, "Version %s\n", "2.1");
-  return 0;
+#include "log/settings.h"
+#include "run/options.h"
+#include "run/run_driver.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) print_usage(argv[0]);
+  ParsedOptions options = parse_options(argc, argv);
+  if (options.log_index == 0) return options.exit_status;
+
+  Settings& s = settings();
+  if (!s.template_dir) s.template_dir = "Templates/framed";
+  if (!s.output_dir) s.output_dir = "Html_log";
+  if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
+  return process_log(argv[options.log_index]) == 1 ? 0 : 1;
 }

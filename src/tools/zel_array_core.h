@@ -91,7 +91,8 @@ int push(Array* a, Elem e, const char* path) {
 template <typename Array>
 bool grow_beyond(Array* a, int32_t n, const char* path) {
   int64_t capacity = a->capacity;
-  while (capacity <= n) capacity *= 2;
+  while (capacity <= n)
+    capacity *= 2;
   return capacity == a->capacity || resize(a, capacity, path);
 }
 

@@ -41,9 +41,13 @@ void make_room(zel_cstack* s) {
 
 }  // namespace
 
-void zel_cstack_string_deleter::operator()(char* p) const { std::free(p); }
+void zel_cstack_string_deleter::operator()(char* p) const {
+  std::free(p);
+}
 
-zel_cstack* zel_cstack_new(int32_t capacity) { return allocate(capacity); }
+zel_cstack* zel_cstack_new(int32_t capacity) {
+  return allocate(capacity);
+}
 
 zel_cstack* zel_cstack_copy(const zel_cstack* s) {
   if (!s) return nullptr;
@@ -62,7 +66,8 @@ zel_cstack* zel_cstack_copy(const zel_cstack* s) {
 
 zel_cstack* zel_cstack_del(zel_cstack* s) {
   if (!s) return nullptr;
-  for (int32_t i = 0; i < s->count; ++i) std::free(s->elems[i]);
+  for (int32_t i = 0; i < s->count; ++i)
+    std::free(s->elems[i]);
   std::free(s->elems);
   std::free(s);
   return nullptr;
@@ -100,11 +105,13 @@ char* zel_cstack_pop(zel_cstack* s) {
 }
 
 int32_t zel_cstack_mem(const zel_cstack* s) {
-  return static_cast<int32_t>(sizeof(zel_cstack) + static_cast<size_t>(s->capacity) * sizeof(char*));
+  return static_cast<int32_t>(sizeof(zel_cstack) +
+                              static_cast<size_t>(s->capacity) * sizeof(char*));
 }
 
 void zel_cstack_show(const zel_cstack* s) {
   std::printf("cstack uses %i bytes of mem with %i elems on stack, cap = %i\n", zel_cstack_mem(s),
               s->count, s->capacity);
-  for (int32_t i = s->count - 1; i >= 0; --i) std::printf(" %02i : |%s|\n", i, s->elems[i]);
+  for (int32_t i = s->count - 1; i >= 0; --i)
+    std::printf(" %02i : |%s|\n", i, s->elems[i]);
 }

@@ -37,10 +37,12 @@ TEST(ZelCstack, PopsInReverseOrderAndReportsEmpty) {
 
 TEST(ZelCstack, CopyIsIndependentOfTheSource) {
   zel_cstack_ptr s(zel_cstack_new(1));
-  for (const char* t : {"F", "D", "+"}) zel_cstack_push(s.get(), t);
+  for (const char* t : {"F", "D", "+"})
+    zel_cstack_push(s.get(), t);
   zel_cstack_ptr c(zel_cstack_copy(s.get()));
   EXPECT_EQ(c->capacity, s->capacity);
-  while (c->count > 0) pop(c.get());
+  while (c->count > 0)
+    pop(c.get());
   ASSERT_EQ(s->count, 3);
   EXPECT_STREQ(s->elems[0], "F");
   EXPECT_STREQ(s->elems[2], "+");

@@ -29,7 +29,9 @@ zel_iarray* zel_iarray_new(int32_t capacity) {
   return zel_array_core::create<zel_iarray>(capacity, kPath);
 }
 
-zel_iarray* zel_iarray_copy(const zel_iarray* a) { return zel_array_core::copy(a, kPath); }
+zel_iarray* zel_iarray_copy(const zel_iarray* a) {
+  return zel_array_core::copy(a, kPath);
+}
 
 zel_iarray* zel_iarray_del(zel_iarray* a) {
   if (!a) {
@@ -40,19 +42,26 @@ zel_iarray* zel_iarray_del(zel_iarray* a) {
   return nullptr;
 }
 
-int32_t zel_iarray_length(const zel_iarray* a) { return a ? a->count : -1; }
+int32_t zel_iarray_length(const zel_iarray* a) {
+  return a ? a->count : -1;
+}
 
-int32_t zel_iarray_mem(const zel_iarray* a) { return zel_array_core::mem(a); }
+int32_t zel_iarray_mem(const zel_iarray* a) {
+  return zel_array_core::mem(a);
+}
 
 int32_t zel_iarray_get(const zel_iarray* a, int32_t index) {
   return zel_array_core::in_bounds(a, index, kPath) ? a->elems[index] : -1;
 }
 
-int zel_iarray_push(zel_iarray* a, int32_t value) { return zel_array_core::push(a, value, kPath); }
+int zel_iarray_push(zel_iarray* a, int32_t value) {
+  return zel_array_core::push(a, value, kPath);
+}
 
 int32_t zel_iarray_count_of(const zel_iarray* a, int32_t value) {
   int32_t n = 0;
-  for (int32_t i = 0; i < a->count; ++i) n += a->elems[i] == value;
+  for (int32_t i = 0; i < a->count; ++i)
+    n += a->elems[i] == value;
   return n;
 }
 
@@ -68,6 +77,7 @@ int zel_iarray_show(const zel_iarray* a) {
   if (!a) return 0;
   std::printf("%i elements in iarray, capacity for %i, %i bytes used\n", a->count, a->capacity,
               zel_iarray_mem(a));
-  for (int32_t i = 0; i < a->count; ++i) std::printf("%i : %i\n", i, a->elems[i]);
+  for (int32_t i = 0; i < a->count; ++i)
+    std::printf("%i : %i\n", i, a->elems[i]);
   return 1;
 }

@@ -14,7 +14,8 @@ namespace {
 
 zel_iarray_ptr make(std::initializer_list<int32_t> values) {
   zel_iarray_ptr a(zel_iarray_new(1));
-  for (int32_t v : values) zel_iarray_push(a.get(), v);
+  for (int32_t v : values)
+    zel_iarray_push(a.get(), v);
   return a;
 }
 
@@ -38,7 +39,8 @@ TEST(ZelIarray, PushDoublesWhenOneSlotIsLeft) {
   EXPECT_EQ(a->elems[9], 0) << "slots beyond count are cleared";
 
   zel_iarray_ptr four(zel_iarray_new(4));
-  for (int32_t i = 0; i < 3; ++i) zel_iarray_push(four.get(), i);
+  for (int32_t i = 0; i < 3; ++i)
+    zel_iarray_push(four.get(), i);
   EXPECT_EQ(four->capacity, 4);
   zel_iarray_push(four.get(), 3);
   EXPECT_EQ(four->capacity, 8);

@@ -12,7 +12,9 @@ zel_parray* zel_parray_new(int32_t capacity) {
   return zel_array_core::create<zel_parray>(capacity, kPath);
 }
 
-zel_parray* zel_parray_copy(const zel_parray* a) { return zel_array_core::copy(a, kPath); }
+zel_parray* zel_parray_copy(const zel_parray* a) {
+  return zel_array_core::copy(a, kPath);
+}
 
 zel_parray* zel_parray_del(zel_parray* a) {
   if (!a) {
@@ -23,15 +25,21 @@ zel_parray* zel_parray_del(zel_parray* a) {
   return nullptr;
 }
 
-int32_t zel_parray_length(const zel_parray* a) { return a ? a->count : -1; }
+int32_t zel_parray_length(const zel_parray* a) {
+  return a ? a->count : -1;
+}
 
-int32_t zel_parray_mem(const zel_parray* a) { return zel_array_core::mem(a); }
+int32_t zel_parray_mem(const zel_parray* a) {
+  return zel_array_core::mem(a);
+}
 
 void* zel_parray_get(const zel_parray* a, int32_t index) {
   return zel_array_core::in_bounds(a, index, kPath) ? a->elems[index] : nullptr;
 }
 
-int zel_parray_push(zel_parray* a, void* e) { return zel_array_core::push(a, e, kPath); }
+int zel_parray_push(zel_parray* a, void* e) {
+  return zel_array_core::push(a, e, kPath);
+}
 
 int zel_parray_safe_set(zel_parray* a, void* e, int32_t index) {
   if (!a) {
@@ -65,7 +73,8 @@ int zel_parray_set_length(zel_parray* a, int32_t n) {
   }
   if (!zel_array_core::grow_beyond(a, n, kPath)) return 0;
   // Slots dropped by a shorter length are cleared, so that slots beyond count stay null.
-  for (int32_t i = n; i < a->count; ++i) a->elems[i] = nullptr;
+  for (int32_t i = n; i < a->count; ++i)
+    a->elems[i] = nullptr;
   a->count = n;
   return 1;
 }

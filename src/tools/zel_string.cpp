@@ -10,7 +10,9 @@ namespace {
 
 const char kPath[] = "tools/zel_string";
 
-const char* text_or_empty(const zel_string* s) { return s->text ? s->text : ""; }
+const char* text_or_empty(const zel_string* s) {
+  return s->text ? s->text : "";
+}
 
 // Replaces s's text by old text + added (added_len bytes); false when memory runs out.
 bool grow_by(zel_string* s, const char* added, int32_t added_len) {
@@ -93,7 +95,9 @@ int zel_string_char(const zel_string* s, int32_t index) {
   return static_cast<signed char>(s->text[index]);
 }
 
-const char* zel_string_get(const zel_string* s) { return s ? s->text : nullptr; }
+const char* zel_string_get(const zel_string* s) {
+  return s ? s->text : nullptr;
+}
 
 int zel_string_compare_charptr(const zel_string* s, const char* other, int ignore_case) {
   if (!s) {
@@ -104,7 +108,9 @@ int zel_string_compare_charptr(const zel_string* s, const char* other, int ignor
   return ignore_case ? strcasecmp(text_or_empty(s), other) : std::strcmp(text_or_empty(s), other);
 }
 
-int32_t zel_string_length(const zel_string* s) { return s ? s->length : -1; }
+int32_t zel_string_length(const zel_string* s) {
+  return s ? s->length : -1;
+}
 
 int32_t zel_string_mem(const zel_string* s) {
   return s ? static_cast<int32_t>(sizeof(zel_string)) + s->length : 0;

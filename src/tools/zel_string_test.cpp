@@ -11,7 +11,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-zel_string_ptr make(const char* text) { return zel_string_ptr(zel_string_new_copy(text)); }
+zel_string_ptr make(const char* text) {
+  return zel_string_ptr(zel_string_new_copy(text));
+}
 
 TEST(ZelString, NewStringIsEmptyWithoutText) {
   zel_string_ptr s(zel_string_new());
@@ -22,7 +24,8 @@ TEST(ZelString, NewStringIsEmptyWithoutText) {
 
 TEST(ZelString, AppendingCharactersGrowsTextAndMemory) {
   zel_string_ptr s(zel_string_new());
-  for (char c : std::string("abc")) EXPECT_EQ(zel_string_append_single_char(s.get(), c), 1);
+  for (char c : std::string("abc"))
+    EXPECT_EQ(zel_string_append_single_char(s.get(), c), 1);
   EXPECT_STREQ(zel_string_get(s.get()), "abc");
   EXPECT_EQ(zel_string_length(s.get()), 3);
   EXPECT_EQ(zel_string_mem(s.get()), static_cast<int32_t>(sizeof(zel_string)) + 3);
@@ -73,7 +76,8 @@ TEST(ZelString, NullArgumentsReportTheirOperation) {
        "  tools/zel_string : append_single_char : NULL-Ptr\n"},
       {"shiftLeft", [] { return zel_string_shiftLeft(nullptr, 1); }, 0,
        "  tools/zel_string : shiftLeft : NULL-Ptr\n"},
-      {"show", [] { return zel_string_show(nullptr); }, 0, "  tools/zel_string : show = NULL-Ptr\n"},
+      {"show", [] { return zel_string_show(nullptr); }, 0,
+       "  tools/zel_string : show = NULL-Ptr\n"},
       {"del", [] { return zel_string_del(nullptr) == nullptr ? 7 : 0; }, 7,
        "  tools/zel_string : del : NULL-Ptr\n"},
   };
@@ -91,12 +95,8 @@ TEST(ZelString, BetweenTakesFieldsOfTwoCharactersOrMore) {
     const char* field;  // null: no field
   };
   const Case cases[] = {
-      {"\"arena1\" \"Gate\"", "arena1"},
-      {"\"x\" \"Gate\"", nullptr},
-      {"\"xy\"", "xy"},
-      {"only \"one quote", nullptr},
-      {"no quotes", nullptr},
-      {"\"\" \"ab\"", nullptr},
+      {"\"arena1\" \"Gate\"", "arena1"}, {"\"x\" \"Gate\"", nullptr}, {"\"xy\"", "xy"},
+      {"only \"one quote", nullptr},     {"no quotes", nullptr},      {"\"\" \"ab\"", nullptr},
   };
   for (const Case& c : cases) {
     zel_string_ptr s = make(c.line);

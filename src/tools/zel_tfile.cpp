@@ -9,7 +9,9 @@ namespace {
 const char kPath[] = "tools/zel_tfile";
 
 // Reads one byte into f->ch as a signed value (EOF reads as -1, which ends every loop).
-void read_byte(zel_tfile* f) { f->ch = static_cast<signed char>(std::getc(f->file)); }
+void read_byte(zel_tfile* f) {
+  f->ch = static_cast<signed char>(std::getc(f->file));
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ int zel_tfile_open(zel_tfile* f) {
   return f->file ? 1 : 0;
 }
 
-int zel_tfile_eof(const zel_tfile* f) { return f && f->file && std::feof(f->file) ? 1 : 0; }
+int zel_tfile_eof(const zel_tfile* f) {
+  return f && f->file && std::feof(f->file) ? 1 : 0;
+}
 
 zel_string* zel_tfile_getLine(zel_tfile* f) {
   zel_string* line = zel_string_new();

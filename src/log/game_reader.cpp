@@ -1,0 +1,95 @@
+#include "log/game_reader.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "log/event_handlers.h"
+#include "log/info_string.h"
+
+namespace {
+
+// The next line that has a time stamp; lines without one are reported and skipped.
+std::optional<LogLine> next_line(LogReader& log) {
+  while (std::optional<std::string_view> text = log.read_log_line()) {
+    if (std::optional<LogLine> line = parse_log_line(*text)) return line;
+    std::fprintf(stderr, "  LOG : line without time stamp skipped : %.60s\n",
+                 std::string(*text).c_str());
+  }
+  return std::nullopt;
+}
+
+// Reads the settings of the InitGame line's info string.
+void read_settings(Game& game, std::string_view info) {
+  game.map_name = info_value(info, "\\mapname\\");
+  game.host_name = info_value(info, "\\sv_hostname\\");
+  game.frag_limit = info_number(info, "\\fraglimit\\");
+  game.time_limit = info_number(info, "\\timelimit\\");
+  game.capture_limit = info_number(info, "\\capturelimit\\");
+  game.game_type = static_cast<int8_t>(info_number(info, "\\g_gametype\\"));
+}
+
+using Handler = int (*)(const LogLine&, Game&);
+
+struct Dispatch {
+  std::string_view keyword;
+  Handler handler;
+};
+
+const Dispatch kDispatch[] = {
+    {"Kill", handle_kill},
+    {"Item", handle_item},
+    {"ClientConnect", handle_connect},
+    {"ClientDisconnect", handle_disconnect},
+    {"ClientBegin", handle_begin},
+    {"ClientUserinfoChanged", handle_userinfo},
+    {"red", handle_team_score},
+    {"score", handle_score},
+    {"say", handle_say},
+    {"sayteam", handle_say},
+};
+
+}  // namespace
+
+std::unique_ptr<Game> read_game(LogReader& log) {
+  std::optional<LogLine> line;
+  do {
+    line = next_line(log);
+    if (!line) return nullptr;
+  } while (line->keyword != "InitGame");
+
+  std::unique_ptr<Game> game = game_new();
+  read_settings(*game, line->text.value_or(""));
+  game_begin(*game, line->time);
+
+  while ((line = next_line(log))) {
+    const std::string_view keyword = line->keyword;
+    if (keyword == "ShutdownGame") {
+      game_shutdown(*game, line->time);
+      return game;
+    }
+    if (keyword == "Exit") {
+      game_exit(*game, line->time);
+      continue;
+    }
+    if (keyword == "InitGame") {
+      // The server restarted without closing this game: it ends here, and the line
+      // starts the next one.
+      log.unread_line();
+      return game;
+    }
+    const Dispatch* entry = nullptr;
+    for (const Dispatch& d : kDispatch) {
+      if (d.keyword == keyword) {
+        entry = &d;
+        break;
+      }
+    }
+    if (entry) {
+      entry->handler(*line, *game);
+    } else {
+      std::fprintf(stderr, "Unknown Key-Word : %.*s\n", static_cast<int>(keyword.size()),
+                   keyword.data());
+    }
+  }
+  return game;
+}

@@ -1,0 +1,61 @@
+#include <cstdio>
+
+#include "log/event_handlers.h"
+#include "log/handler_support.h"
+
+namespace {
+
+// A touch of a flag by player P: takes, pickups, returns and captures.
+void touch_flag(const LogLine& line, Game& game, std::string_view text, int P) {
+  const int f = text.find("redflag") != std::string_view::npos ? 1 : 2;
+  const int o = 3 - f;
+  const int32_t t = game.players[P]->team;
+  if (t != f) {
+    if (game.flag_state[f] == kFlagAtBase) {
+      game.flag_takes[o] += 1;
+    } else {
+      game.flag_pickups[o] += 1;
+    }
+    game.flag_state[f] = P;
+  } else if (game.flag_state[f] == kFlagDropped) {
+    game.flag_state[f] = kFlagAtBase;
+    game.flag_returns[f] += 1;
+  } else if (game.flag_state[o] == P) {
+    game.flag_state[o] = kFlagAtBase;
+    game.captures[f] += 1;
+    series_push(game.capture_values[f].get(), game.captures[f], game.capture_times[f].get(),
+                game_time(game, line.time));
+  }
+}
+
+}  // namespace
+
+int handle_item(const LogLine& line, Game& game) {
+  game.item_pickups += 1;
+  std::string_view text = line_text(line);
+  size_t pos = 0;
+  int P = game_find_player(game, read_client(text, pos));
+  if (P == -1) {
+    std::fprintf(stderr, "Unknown client\n");
+    return 1;
+  }
+  // The item name is the word after the client number.
+  while (pos < text.size() && is_scan_space(text[pos]))
+    ++pos;
+  size_t end = pos;
+  while (end < text.size() && !is_scan_space(text[end]))
+    ++end;
+  std::optional<int> item = item_by_key(text.substr(pos, end - pos));
+
+  GamePlayer& player = *game.players[P];
+  player.item_pickups += 1;
+  if (text.find("team_CTF") != std::string_view::npos) {
+    touch_flag(line, game, text, P);
+  } else if (item) {
+    player.items[*item] += 1;
+    game.items[*item] += 1;
+  } else {
+    std::fprintf(stderr, "Unknown item : %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  return 1;
+}

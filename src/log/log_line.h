@@ -1,0 +1,20 @@
+#pragma once
+// One line of a games.log split into its time stamp, keyword and rest. A line reads
+//   [blanks] minutes:ss keyword: rest
+// for example " 12:34 Kill: 2 4 7: A killed B".
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The parsed form of a line. The texts are borrowed from the line that was parsed and are
+// valid as long as it is.
+struct LogLine {
+  int32_t time = 0;                      // minutes * 60 + seconds on the log's clock
+  std::string_view keyword;              // between the stamp and the next ':'
+  std::optional<std::string_view> text;  // after that ':' (leading blank kept); none if empty
+};
+
+// The parsed line, or none when the line has no time stamp (no ':', fewer than two
+// characters after it, or nothing left for a keyword).
+std::optional<LogLine> parse_log_line(std::string_view line);

@@ -1,0 +1,54 @@
+#include "log/log_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParseLogLine, LineGrammar) {
+  struct Case {
+    const char* line;
+    bool parsed;
+    int32_t time;
+    const char* keyword;
+    const char* text;  // null: no text
+  };
+  const Case cases[] = {
+      {" 3:07 Item: 2 weapon_shotgun", true, 187, "Item", " 2 weapon_shotgun"},
+      {"10:05 Exit: Fraglimit hit.", true, 605, "Exit", " Fraglimit hit."},
+      {" 12:34 Kill: 2 4 7: A killed B", true, 754, "Kill", " 2 4 7: A killed B"},
+      {" 12:40 ShutdownGame:", true, 760, "ShutdownGame", nullptr},
+      {"  0:00 ------", true, 0, "-", "----"},
+      {"  0:00 --", true, 0, "-", nullptr},
+      {"981:27 red:8  blue:3", true, 58887, "red", "8  blue:3"},
+      {"1:00Exit:", true, 60, "Exit", nullptr},
+      {"no colon here", false, 0, "", nullptr},
+      {" 1:0", false, 0, "", nullptr},
+      {" 1:00", false, 0, "", nullptr},
+      {" 1:00 ", false, 0, "", nullptr},
+      {" 1:00 -", false, 0, "", nullptr},
+      {"", false, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::optional<LogLine> line = parse_log_line(c.line);
+    ASSERT_EQ(line.has_value(), c.parsed) << c.line;
+    if (!line) continue;
+    EXPECT_EQ(line->time, c.time) << c.line;
+    EXPECT_EQ(line->keyword, c.keyword) << c.line;
+    if (c.text) {
+      ASSERT_TRUE(line->text.has_value()) << c.line;
+      EXPECT_EQ(*line->text, c.text) << c.line;
+    } else {
+      EXPECT_FALSE(line->text.has_value()) << c.line;
+    }
+  }
+}
+
+TEST(ParseLogLine, GarbageMinutesDoNotOverflow) {
+  std::string line(5000, '9');
+  line += ":00 Kill: 1 2 3";
+  std::optional<LogLine> parsed = parse_log_line(line);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->keyword, "Kill");
+}
+
+}  // namespace

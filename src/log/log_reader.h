@@ -1,0 +1,42 @@
+#pragma once
+// Reads a games.log line by line. A line starts at the first byte from 32 up (line ends
+// and other control bytes before it are skipped) and ends before the first byte below 16
+// (line feed, carriage return, tab). Bytes from 128 up are ordinary text, since names and
+// chat lines come in UTF-8 or Latin-1. A line holds at most 4095 characters: of a longer
+// one, the 4096th character is lost and the rest comes back as a line of its own. A last
+// line without a line end is not returned (the server may still be writing it).
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class LogReader {
+ public:
+  // Reads from file, which stays open and owned by the caller.
+  explicit LogReader(std::FILE* file);
+
+  // The next line, valid until the next call; none at the end of the file.
+  std::optional<std::string_view> read_log_line();
+
+  // Makes the line just returned the next one again (a game framing that meets the start
+  // of the next game hands it back this way).
+  void unread_line();
+
+  // True once a read has run into the end of the file.
+  bool at_end() const { return at_end_; }
+
+  static constexpr size_t kLineLimit = 4096;  // positions of the line buffer, NUL included
+
+ private:
+  // Makes at least `want` bytes available from pos_ on, keeping the bytes from pos_ on;
+  // false when the file has fewer.
+  bool fill(size_t want);
+
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;  // next byte to read
+  size_t end_ = 0;  // end of the bytes read from the file
+  size_t last_start_ = 0;
+  bool at_end_ = false;
+};

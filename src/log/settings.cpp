@@ -1,0 +1,6 @@
+#include "log/settings.h"
+
+Settings& settings() {
+  static Settings the_settings;
+  return the_settings;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The process-wide settings of a run, set once from the command line and read by the
+// log reading (replace_spaces), the name rendering (fun_colors), the formula and the
+// page generator. They live in the lowest layer that reads them.
+
+#include <optional>
+#include <string>
+
+struct Settings {
+  std::optional<std::string> template_dir;  // -t, default "Templates/framed"
+  std::optional<std::string> output_dir;    // -o, default "Html_log"
+  std::optional<std::string> formula_text;  // -c, default "F-((D/2)+(S))"
+  bool keep_all_games = false;              // -a
+  bool fun_colors = true;                   // -f turns it off
+  bool replace_spaces = false;              // -r
+};
+
+// The one settings record of the process.
+Settings& settings();

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <string>
+
+#include "log/event_handlers.h"
+#include "log/handler_support.h"
+#include "log/info_string.h"
+#include "log/settings.h"
+
+namespace {
+
+// The display form of a userinfo name: bytes that could upset a console, a file name or
+// a link (control bytes, bytes from 128 up, '/' and '\') become '_', and with
+// replace_spaces also ' ', '<', '>' and '*'.
+std::string clean_name(std::string_view raw, bool replace_spaces) {
+  std::string name(raw);
+  for (char& ch : name) {
+    auto b = static_cast<unsigned char>(ch);
+    bool replace = b < 32 || b >= 128 || ch == '/' || ch == '\\';
+    if (replace_spaces && (ch == ' ' || ch == '<' || ch == '>' || ch == '*')) replace = true;
+    if (replace) ch = '_';
+  }
+  return name;
+}
+
+}  // namespace
+
+int handle_userinfo(const LogLine& line, Game& game) {
+  std::string_view text = line_text(line);
+  size_t pos = 0;
+  int32_t c = read_client(text, pos);
+  int P = game_find_player(game, c);
+  if (P == -1) {
+    std::fprintf(stderr, "  UINFO: Unknown client %i\n", c);
+    return 1;
+  }
+  GamePlayer& player = *game.players[P];
+
+  if (text.find(" n\\") != std::string_view::npos) {
+    std::string_view raw = info_view(text, "n\\").value_or("");
+    player.name = clean_name(raw, settings().replace_spaces);
+    player.raw_name = std::string(raw);
+  } else {
+    std::fprintf(stderr, "STRANGE : %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+
+  int32_t team = info_number(text, "\\t\\");
+  player.handicap = info_number(text, "\\hc\\");
+  int32_t skill = info_number(text, "\\skill\\");
+  if (skill >= 0 && skill <= 9) {
+    if (player.name) *player.name += "_[" + std::to_string(skill) + "]";
+    player.skill = skill;
+  } else {
+    player.skill = -1;
+  }
+  if (team == 1) player.was_red = 1;
+  if (team == 2) player.was_blue = 1;
+  player.team = team;
+  return 1;
+}

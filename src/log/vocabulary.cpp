@@ -1,0 +1,102 @@
+#include "log/vocabulary.h"
+
+const ItemRow kItemTable[kItems] = {
+    {"ammo_bullets", "Bullets", "BULLETS"},
+    {"ammo_shells", "Shells", "SHELLS"},
+    {"ammo_rockets", "Rockets", "ROCKETS"},
+    {"ammo_cells", "Cells", "CELLS"},
+    {"ammo_slugs", "Slugs", "SLUGS"},
+    {"ammo_grenades", "Grenades", "GRENADES"},
+    {"ammo_lightning", "Light-ammo", "LIGHT_AMMO"},
+    {"ammo_bfg", "BFG-Ammo", "BFG_AMMO"},
+    {"weapon_railgun", "Railgun", "RAILGUN"},
+    {"weapon_rocketlauncher", "RocketLauncher", "ROCKETLAUNCHER"},
+    {"weapon_grenadelauncher", "GrenadeLauncher", "GRENADELAUNCHER"},
+    {"weapon_shotgun", "Shotgun", "SHOTGUN"},
+    {"weapon_plasmagun", "Plasmagun", "PLASMAGUN"},
+    {"weapon_lightning", "Lightning Gun", "LIGHTNING_GUN"},
+    {"weapon_bfg", "BFG 2K", "BFG2K"},
+    {"item_health_small", "Health small", "HEALTH_SMALL"},
+    {"item_health", "Health", "HEALTH"},
+    {"item_health_large", "Health large", "HEALTH_LARGE"},
+    {"item_health_mega", "Health Mega", "HEALTH_MEGA"},
+    {"item_armor_shard", "Armor shard", "ARMOR_SHARD"},
+    {"item_armor_body", "Body Armor", "ARMOR_BODY"},
+    {"item_armor_combat", "Combat Armor", "ARMOR_COMBAT"},
+    {"item_haste", "Haste", "HASTE"},
+    {"item_regen", "Regeneration", "REGENERATION"},
+    {"item_quad", "Quad-Damage", "QUAD_DAMAGE"},
+    {"item_invis", "Invisibility", "INVISIBILITY"},
+    {"item_enviro", "Enviro Suit", ""},
+    {"item_flight", "Flight-Item", ""},
+    {"holdable_medkit", "Holdable Medikit", "HOLDABLE_MEDIKIT"},
+    {"holdable_teleporter", "Holdable TPorter", "HOLDABLE_TELEPORTER"},
+};
+
+const CauseRow kCauseTable[kCauses] = {
+    {"0", "0"},
+    {"Shotgun", "SHOTGUN"},
+    {"Gauntlet", "GAUNTLET"},
+    {"Machinegun", "MACHINEGUN"},
+    {"Grenade", "GRENADE"},
+    {"Grenade Splash", "GRENADESPLASH"},
+    {"Rocket", "ROCKET"},
+    {"Rocket Splash", "ROCKETSPLASH"},
+    {"Plasma", "PLASMA"},
+    {"Plasma Splash", "PLASMASPLASH"},
+    {"Railgun", "RAILGUN"},
+    {"Lightning", "LIGHTNING"},
+    {"BFG", "BFG"},
+    {"BFG Splash", "BFGSPLASH"},
+    {"14", "14"},
+    {"15", "15"},
+    {"Lava", "LAVA"},
+    {"Crush", "CRUSH"},
+    {"Telefrag", "TELEFRAG"},
+    {"Falling", "FALLING"},
+    {"Suicide", "SUICIDE"},
+    {"21", "21"},
+    {"Trigger_Hurt", "TRIGGERHURT"},
+};
+
+const GameTypeRow kGameTypeTable[kGameTypes] = {
+    {"Death Match", "dm"},      {"Tournament", "tou"},       {"Unknown", "??"},
+    {"Team Deathmatch", "tdm"}, {"Capture the flag", "ctf"},
+};
+
+std::optional<int> item_by_key(std::string_view name) {
+  for (int i = 0; i < kItems; ++i) {
+    if (kItemTable[i].key == name) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> item_by_tag(std::string_view word) {
+  for (int i = 0; i < kItems; ++i) {
+    if (!kItemTable[i].tag.empty() && kItemTable[i].tag == word) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> cause_by_tag(std::string_view word) {
+  for (int i = 0; i < kCauses; ++i) {
+    if (kCauseTable[i].tag == word) return i;
+  }
+  return std::nullopt;
+}
+
+std::string_view item_label(int index) {
+  return index >= 0 && index < kItems ? kItemTable[index].label : std::string_view();
+}
+
+std::string_view cause_label(int index) {
+  return index >= 0 && index < kCauses ? kCauseTable[index].label : std::string_view();
+}
+
+std::string_view game_type_name(int index) {
+  return index >= 0 && index < kGameTypes ? kGameTypeTable[index].name : std::string_view();
+}
+
+std::string_view game_type_short_name(int index) {
+  return index >= 0 && index < kGameTypes ? kGameTypeTable[index].short_name : std::string_view();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The command line: options into the process-wide settings, the usage text and version.
+
+inline constexpr const char* kVersion = "2.1";
+
+// What the command line asks for.
+struct ParsedOptions {
+  int log_index = 0;    // index of the log-file argument, 0 when there is nothing to process
+  int exit_status = 0;  // the status to end with when log_index is 0: 0 after -h or -v,
+                        // 2 for an unknown option, an option without its value or no log file
+};
+
+// Reads the options into settings(). The last argument that is not an option is the log
+// file; an option is known by its second character alone, in either case (-all is -a).
+ParsedOptions parse_options(int argc, char** argv);
+
+// Prints the ten lines of the usage text on standard error, with the program name taken
+// from argv0 after its last '/' ("korvane" when argv0 has none).
+void print_usage(const char* argv0);
