@@ -40,6 +40,11 @@ std::vector<std::unique_ptr<Game>> read_games(std::FILE* file) {
 
 }  // namespace
 
+void print_memory_line(int64_t bytes) {
+  std::fprintf(stderr, "  using %li MB %06li bytes of memory\n", static_cast<long>(bytes / 1000000),
+               static_cast<long>(bytes % 1000000));
+}
+
 int process_log(const char* path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
   if (!file) {
@@ -68,8 +73,7 @@ int process_log(const char* path) {
   for (auto& player : totals->players)
     derive_player_figures(*player, formula.get());
   memory += all_games_mem(*totals);
-  std::fprintf(stderr, "  using %li MB %06li bytes of memory\n",
-               static_cast<long>(memory / 1000000), static_cast<long>(memory % 1000000));
+  print_memory_line(memory);
   std::fprintf(stderr, "  writing HTML-pages and png-images\n");
 
   std::fprintf(stderr, "\ndone\n");

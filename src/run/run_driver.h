@@ -5,6 +5,12 @@
 
 inline constexpr int kMaxGames = 1024;
 
+#include <cstdint>
+
+// Prints the memory line of a run: "  using %li MB %06li bytes of memory" (a MB is a
+// million bytes).
+void print_memory_line(int64_t bytes);
+
 // Processes the log at path with the current settings. 1 when the run finished, 0 when
 // it stopped early (log not opened, formula not compiled).
 int process_log(const char* path);

@@ -1,0 +1,62 @@
+// Runs the built korvane on the fixture logs of testdata/e2e and compares its console
+// output and exit status with the golden files there (scripts/update-golden writes them).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+const std::string kSource = KORVANE_SOURCE_DIR;
+
+struct Result {
+  std::string console;
+  int status;
+};
+
+Result run_case(const std::string& args) {
+  std::string command = kSource + "/scripts/e2e-run " KORVANE_BINARY " " + args;
+  Result r{"", -1};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    r.console.append(buffer, got);
+  int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
+  std::ifstream cases(kSource + "/testdata/e2e/cases.txt");
+  std::string line;
+  int ran = 0;
+  while (std::getline(cases, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+    std::string name = line.substr(0, bar1);
+    int status = std::stoi(line.substr(bar1 + 1, bar2 - bar1 - 1));
+    Result r = run_case(line.substr(bar2 + 1));
+    EXPECT_EQ(r.status, status) << name;
+    EXPECT_EQ(r.console, testing_support::read_file(kSource + "/testdata/e2e/" + name + ".stderr"))
+        << name;
+    ++ran;
+  }
+  EXPECT_GT(ran, 0);
+}
+
+TEST(EndToEnd, RealServerLogAsANewUserRunsIt) {
+  std::string log = kSource + "/../shared/logs/real-ioq3-deathmatch.log";
+  if (!std::ifstream(log)) GTEST_SKIP() << "no real logs here";
+  Result r = run_case("-a " + log);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.console.find("parsed 21 games"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("\ndone\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "stats/all_games.h"
+
+#include <gtest/gtest.h>
+
+#include "stats/derived_figures.h"
+#include "stats/formula.h"
+#include "stats/memory_count.h"
+
+namespace {
+
+GamePlayer& add(Game& game, const char* name, int frags, int skill = -1) {
+  int i = game_add_player(game, game.player_count, 0);
+  GamePlayer& p = *game.players[static_cast<size_t>(i)];
+  if (name) p.name = name;
+  p.frags = frags;
+  p.skill = skill;
+  return p;
+}
+
+TEST(AllGames, MergesPlayersByExactName) {
+  auto g1 = game_new(), g2 = game_new(), g3 = game_new();
+  add(*g1, "A", 10).items[3] = 2;
+  add(*g1, "Bot_[4]", 1, 4);
+  add(*g2, "a", 2);
+  add(*g2, "Bot_[2]", 1, 2);
+  add(*g3, "A", 5).kills_by_cause[6] = 4;
+  add(*g3, "A", 1);  // the same client reconnected
+  add(*g3, nullptr, -3);
+  g1->kills = 7;
+  g3->duration = 100;
+
+  auto totals = all_games_new();
+  for (auto* g : {g1.get(), g2.get(), g3.get()})
+    EXPECT_EQ(all_games_add_game(totals.get(), g), 1);
+  EXPECT_EQ(all_games_add_game(nullptr, g1.get()), -1);
+  EXPECT_EQ(all_games_add_game(totals.get(), nullptr), -1);
+
+  ASSERT_EQ(totals->player_count, 4);
+  const char* names[] = {"A", "Bot_[4]", "a", "Bot_[2]"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(totals->players[i]->name, names[i]);
+  const AllGamesPlayer& a = *totals->players[0];
+  EXPECT_EQ(a.frags, 16);
+  EXPECT_EQ(a.games, 3);
+  EXPECT_EQ(a.items[3], 2);
+  EXPECT_EQ(a.kills_by_cause[6], 4);
+  EXPECT_EQ(totals->players[1]->skill, 4);
+  EXPECT_EQ(totals->games, 3);
+  EXPECT_EQ(totals->kills, 7);
+  EXPECT_EQ(totals->duration, 100);
+  EXPECT_EQ(totals->frags, 10 + 1 + 2 + 1 + 5 + 1 - 3) << "nameless entries count in the totals";
+  EXPECT_EQ(totals->kills_by_cause[6], 4);
+}
+
+TEST(AllGames, ThousandsOfNamesGrowTheList) {
+  auto game = game_new();
+  auto totals = all_games_new();
+  for (int round = 0; round < 40; ++round) {
+    game->players.clear();
+    game->player_count = 0;
+    for (int i = 0; i < 80; ++i)
+      add(*game, std::to_string(round * 80 + i).c_str(), 1);
+    all_games_add_game(totals.get(), game.get());
+  }
+  EXPECT_EQ(totals->player_count, 3200);
+  EXPECT_EQ(totals->players[3199]->name, "3199");
+}
+
+TEST(DerivedFigures, AverageLifetimeAndEffectiveness) {
+  zel_cstack_ptr formula(formula_compile("F-((D/2)+(S))"));
+  GamePlayer p;
+  p.play_time = 600;
+  p.deaths = 4;
+  p.frags = 10;
+  derive_player_figures(p, formula.get());
+  EXPECT_DOUBLE_EQ(p.avg_lifetime, 150.0);
+  EXPECT_DOUBLE_EQ(p.effectiveness, 8.0);
+  AllGamesPlayer a;
+  a.play_time = 600;
+  derive_player_figures(a, formula.get());
+  EXPECT_DOUBLE_EQ(a.avg_lifetime, 600.0);
+  EXPECT_DOUBLE_EQ(a.effectiveness, 0.0);
+}
+
+TEST(MemoryCount, RecordsTextsAndSeries) {
+  auto game = game_new();
+  const int64_t series4 = zel_iarray_mem(game->score_values[0].get());
+  EXPECT_EQ(game_mem(*game), static_cast<int64_t>(sizeof(Game)) + 12 * series4);
+
+  auto p = game_player_new();
+  p->name = "Bot_[4]";
+  p->raw_name = "Bot";
+  const int64_t series1 = zel_iarray_mem(p->event_times.get());
+  EXPECT_EQ(game_player_mem(*p), static_cast<int64_t>(sizeof(GamePlayer)) + 8 + 4 + 4 * series1);
+
+  game->map_name = "q3dm17";
+  game_add_player(*game, 1, 0);
+  EXPECT_EQ(game_mem(*game), static_cast<int64_t>(sizeof(Game)) + 7 + 12 * series4 +
+                                 static_cast<int64_t>(sizeof(void*)) +
+                                 game_player_mem(*game->players[0]));
+  AllGamesPlayer a;
+  a.name = "A";
+  EXPECT_EQ(all_games_player_mem(a), static_cast<int64_t>(sizeof(AllGamesPlayer)) + 2);
+}
+
+}  // namespace
