@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log/game_reader.h"
+#include "log/map_names.h"
 #include "log/settings.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
@@ -58,6 +59,8 @@ int process_log(const char* path) {
     return 0;
   }
 
+  map_names_load("maps.txt");  // optional: without it the short names are shown
+
   std::vector<std::unique_ptr<Game>> games = read_games(file.get());
   std::fprintf(stderr, "\n  parsed %i games\n", static_cast<int>(games.size()));
   file.reset();
@@ -77,5 +80,6 @@ int process_log(const char* path) {
   std::fprintf(stderr, "  writing HTML-pages and png-images\n");
 
   std::fprintf(stderr, "\ndone\n");
+  map_names_free();
   return 1;
 }
