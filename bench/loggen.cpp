@@ -60,15 +60,35 @@ struct Options {
   int cutoff = 0;
 };
 
-const std::vector<std::string> kHumanNames = {
-    "^1Red^7Man", "Isgalamido", "Dono da Bola", "Zeh", "^4Blue^3Fox", "Mocinha", "Assasinu Credi",
-    "J\xc3\xb6rg", "Ren\xc3\xa9", "^2Gr\xc3\xbcn^7zeug", "Oot", "<Killer>", "xXx^5Sn1per^7xXx",
-    "Malandro", "Chessus", "UnnamedPlayer", "^6Pink^7Panther", "Fr\xc3\xa4ulein", "a&b", "Tank",
-    "Anarki^3", "^9Ghost", "El \xc3\x91o\xc3\xb1o", "Quadro", "Vivi"};
-const std::vector<std::string> kBotNames = {"Sarge", "Visor", "Major", "Doom", "Xaero", "Hunter",
-                                            "Klesk", "Uriel", "Slash", "Bones", "Orbb", "Anarki"};
-const std::vector<std::string> kModels = {"sarge", "xian/default", "uriel/zael", "visor",
-                                          "major/daemia", "doom", "keel", "hunter"};
+const std::vector<std::string> kHumanNames = {"^1Red^7Man",
+                                              "Isgalamido",
+                                              "Dono da Bola",
+                                              "Zeh",
+                                              "^4Blue^3Fox",
+                                              "Mocinha",
+                                              "Assasinu Credi",
+                                              "J\xc3\xb6rg",
+                                              "Ren\xc3\xa9",
+                                              "^2Gr\xc3\xbcn^7zeug",
+                                              "Oot",
+                                              "<Killer>",
+                                              "xXx^5Sn1per^7xXx",
+                                              "Malandro",
+                                              "Chessus",
+                                              "UnnamedPlayer",
+                                              "^6Pink^7Panther",
+                                              "Fr\xc3\xa4ulein",
+                                              "a&b",
+                                              "Tank",
+                                              "Anarki^3",
+                                              "^9Ghost",
+                                              "El \xc3\x91o\xc3\xb1o",
+                                              "Quadro",
+                                              "Vivi"};
+const std::vector<std::string> kBotNames = {"Sarge", "Visor", "Major", "Doom",  "Xaero", "Hunter",
+                                            "Klesk", "Uriel", "Slash", "Bones", "Orbb",  "Anarki"};
+const std::vector<std::string> kModels = {"sarge",        "xian/default", "uriel/zael", "visor",
+                                          "major/daemia", "doom",         "keel",       "hunter"};
 const std::vector<std::string> kHosts = {"^1Red ^7Arena", "Code Miner Server", "^3Frag^7Fest #2",
                                          "Q3 Public"};
 const std::vector<std::string> kDmMaps = {"q3dm1", "q3dm6", "q3dm7", "q3dm13", "q3dm17", "q3dm4"};
@@ -76,15 +96,31 @@ const std::vector<std::string> kTourneyMaps = {"q3tourney2", "q3tourney4", "q3dm
 const std::vector<std::string> kCtfMaps = {"q3ctf1", "q3ctf2", "q3ctf3", "q3ctf4"};
 const std::vector<std::string> kOddItems = {"item_armor_jacket", "weapon_grapplinghook",
                                             "item_botroam"};
-const std::vector<std::string> kChat = {"gg", "lol", "nice shot", "rematch?", "camper!", "brb",
-                                        "wp", "where is the quad", "ok"};
-const char* const kWeaponMods[] = {"",          "MOD_SHOTGUN",  "MOD_GAUNTLET",  "MOD_MACHINEGUN",
-                                   "MOD_GRENADE", "MOD_GRENADE_SPLASH", "MOD_ROCKET",
-                                   "MOD_ROCKET_SPLASH", "MOD_PLASMA", "MOD_PLASMA_SPLASH",
-                                   "MOD_RAILGUN", "MOD_LIGHTNING", "MOD_BFG", "MOD_BFG_SPLASH",
-                                   "MOD_WATER", "MOD_SLIME", "MOD_LAVA", "MOD_CRUSH",
-                                   "MOD_TELEFRAG", "MOD_FALLING", "MOD_SUICIDE",
-                                   "MOD_TARGET_LASER", "MOD_TRIGGER_HURT"};
+const std::vector<std::string> kChat = {"gg",  "lol", "nice shot",         "rematch?", "camper!",
+                                        "brb", "wp",  "where is the quad", "ok"};
+const char* const kWeaponMods[] = {"",
+                                   "MOD_SHOTGUN",
+                                   "MOD_GAUNTLET",
+                                   "MOD_MACHINEGUN",
+                                   "MOD_GRENADE",
+                                   "MOD_GRENADE_SPLASH",
+                                   "MOD_ROCKET",
+                                   "MOD_ROCKET_SPLASH",
+                                   "MOD_PLASMA",
+                                   "MOD_PLASMA_SPLASH",
+                                   "MOD_RAILGUN",
+                                   "MOD_LIGHTNING",
+                                   "MOD_BFG",
+                                   "MOD_BFG_SPLASH",
+                                   "MOD_WATER",
+                                   "MOD_SLIME",
+                                   "MOD_LAVA",
+                                   "MOD_CRUSH",
+                                   "MOD_TELEFRAG",
+                                   "MOD_FALLING",
+                                   "MOD_SUICIDE",
+                                   "MOD_TARGET_LASER",
+                                   "MOD_TRIGGER_HURT"};
 
 struct Client {
   int number = 0;
@@ -145,13 +181,13 @@ class GameSim {
                           "\\version\\ioq3 1.36 linux-x86_64\\protocol\\68\\mapname\\" + map +
                           "\\gamename\\baseq3");
     const int start = clock_;
-    const int end =
-        start + (rnd_.percent(70) ? time_limit * 60 : rnd_.range(120, time_limit * 60));
+    const int end = start + (rnd_.percent(70) ? time_limit * 60 : rnd_.range(120, time_limit * 60));
     const bool with_exit = !rnd_.percent(opt_.drop);
     const bool cut_off = rnd_.percent(opt_.cutoff);
 
     const int wanted = type_ == 1 ? 2 : rnd_.range(opt_.min_players, opt_.max_players);
-    for (int i = 0; i < wanted; ++i) join(team_game);
+    for (int i = 0; i < wanted; ++i)
+      join(team_game);
     if (type_ == 4) flags_ = {0, kAtBase, kAtBase};
 
     std::string reason = "Timelimit hit.";
@@ -171,14 +207,14 @@ class GameSim {
     if (with_exit) {
       out_.line(clock_, "Exit: " + reason);
       if (team_game) {
-        out_.line(clock_, "red:" + std::to_string(team_points(1)) + "  blue:" +
-                              std::to_string(team_points(2)));
+        out_.line(clock_, "red:" + std::to_string(team_points(1)) +
+                              "  blue:" + std::to_string(team_points(2)));
       }
       for (const Client& c : clients_) {
         int score = type_ == 4 ? c.frags + 5 * c.captures : c.frags;
-        out_.line(clock_, "score: " + std::to_string(score) + "  ping: " +
-                              std::to_string(c.bot ? 0 : rnd_.range(20, 120)) + "  client: " +
-                              std::to_string(c.number) + " " + c.name);
+        out_.line(clock_, "score: " + std::to_string(score) +
+                              "  ping: " + std::to_string(c.bot ? 0 : rnd_.range(20, 120)) +
+                              "  client: " + std::to_string(c.number) + " " + c.name);
       }
       clock_ += rnd_.range(2, 15);
     }
@@ -191,7 +227,8 @@ class GameSim {
   int free_number() {
     for (int n = 0;; ++n) {
       bool used = false;
-      for (const Client& c : clients_) used = used || c.number == n;
+      for (const Client& c : clients_)
+        used = used || c.number == n;
       if (!used) return n;
     }
   }
@@ -239,7 +276,8 @@ class GameSim {
     if (roll < 4 && clients_.size() > 2) {
       int i = rnd_.range(0, static_cast<int>(clients_.size()) - 1);
       if (carries_flag(i)) return;
-      out_.line(clock_, "ClientDisconnect: " + std::to_string(clients_[static_cast<size_t>(i)].number));
+      out_.line(clock_,
+                "ClientDisconnect: " + std::to_string(clients_[static_cast<size_t>(i)].number));
       clients_.erase(clients_.begin() + i);
       // Flag states hold client indexes; those above the leaver move down by one.
       for (int f = 1; f <= 2; ++f) {
@@ -248,7 +286,8 @@ class GameSim {
     } else if (roll < 8 && static_cast<int>(clients_.size()) < wanted + 2 && type_ != 1) {
       join(team_game);
     } else if (team_game && type_ == 3) {
-      Client& c = clients_[static_cast<size_t>(rnd_.range(0, static_cast<int>(clients_.size()) - 1))];
+      Client& c =
+          clients_[static_cast<size_t>(rnd_.range(0, static_cast<int>(clients_.size()) - 1))];
       c.team = 3 - c.team;
       out_.line(clock_, "ClientUserinfoChanged: " + userinfo(c));
     }
@@ -287,9 +326,11 @@ class GameSim {
       static const int kWeights[kItems] = {8, 6, 8, 4, 4, 3, 3, 1, 6, 9, 3, 5, 4, 3, 1,
                                            6, 5, 6, 1, 9, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1};
       int total = 0;
-      for (int w : kWeights) total += w;
+      for (int w : kWeights)
+        total += w;
       int r = rnd_.range(0, total - 1), i = 0;
-      while (r >= kWeights[i]) r -= kWeights[i++];
+      while (r >= kWeights[i])
+        r -= kWeights[i++];
       name = std::string(kItemTable[i].key);
     }
     out_.line(clock_, "Item: " + std::to_string(c.number) + " " + name);
@@ -299,9 +340,11 @@ class GameSim {
   int weighted_weapon() {
     static const int kWeights[] = {0, 8, 2, 10, 3, 6, 12, 14, 6, 4, 14, 6, 1, 1};
     int total = 0;
-    for (int w : kWeights) total += w;
+    for (int w : kWeights)
+      total += w;
     int r = rnd_.range(0, total - 1), cause = 0;
-    while (r >= kWeights[cause]) r -= kWeights[cause++];
+    while (r >= kWeights[cause])
+      r -= kWeights[cause++];
     if (rnd_.percent(1)) return 18;  // telefrag
     return cause;
   }
@@ -412,11 +455,16 @@ bool parse(int argc, char** argv, Options& opt) {
       for (size_t at = 0; at <= v.size();) {
         size_t comma = v.find(',', at);
         std::string t = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        if (t == "dm") opt.types.push_back(0);
-        else if (t == "tourney") opt.types.push_back(1);
-        else if (t == "tdm") opt.types.push_back(3);
-        else if (t == "ctf") opt.types.push_back(4);
-        else return false;
+        if (t == "dm")
+          opt.types.push_back(0);
+        else if (t == "tourney")
+          opt.types.push_back(1);
+        else if (t == "tdm")
+          opt.types.push_back(3);
+        else if (t == "ctf")
+          opt.types.push_back(4);
+        else
+          return false;
         if (comma == std::string::npos) break;
         at = comma + 1;
       }

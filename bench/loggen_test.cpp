@@ -17,12 +17,14 @@ std::string output_of(const std::string& command) {
   std::FILE* pipe = popen(command.c_str(), "r");
   char buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, got);
   pclose(pipe);
   return out;
 }
 
-const std::string kArgs = " --seed 99 --games 12 --types dm,tdm,ctf,tourney --players 2-9 --bots 40";
+const std::string kArgs =
+    " --seed 99 --games 12 --types dm,tdm,ctf,tourney --players 2-9 --bots 40";
 
 TEST(LogGenerator, SameSeedSameBytes) {
   std::string first = output_of(KORVANE_LOGGEN + kArgs);
@@ -43,7 +45,8 @@ TEST(LogGenerator, KorvaneReadsItWithOnlyTheMeantWarnings) {
       "(( ?[0-9][0-9] )*(Unknown item :  [0-9]+ (item_armor_jacket|weapon_grapplinghook|"
       "item_botroam)|Unknown Key-Word : -)?)|  parsed 12 games|  using [0-9]+ MB [0-9]{6} bytes "
       "of memory|  writing HTML-pages and png-images|done");
-  while (std::getline(lines, line)) EXPECT_TRUE(std::regex_match(line, expected)) << line;
+  while (std::getline(lines, line))
+    EXPECT_TRUE(std::regex_match(line, expected)) << line;
   EXPECT_NE(console.find("parsed 12 games"), std::string::npos) << console;
 }
 

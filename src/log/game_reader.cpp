@@ -30,23 +30,34 @@ void read_settings(Game& game, std::string_view info) {
 
 using Handler = int (*)(const LogLine&, Game&);
 
-struct Dispatch {
-  std::string_view keyword;
-  Handler handler;
-};
-
-const Dispatch kDispatch[] = {
-    {"Kill", handle_kill},
-    {"Item", handle_item},
-    {"ClientConnect", handle_connect},
-    {"ClientDisconnect", handle_disconnect},
-    {"ClientBegin", handle_begin},
-    {"ClientUserinfoChanged", handle_userinfo},
-    {"red", handle_team_score},
-    {"score", handle_score},
-    {"say", handle_say},
-    {"sayteam", handle_say},
-};
+// The handler of an event keyword, or null for a keyword the log has no handler for.
+// Every line of a game passes here, so the keyword's length picks the candidates.
+Handler handler_of(std::string_view keyword) {
+  switch (keyword.size()) {
+    case 3:
+      if (keyword == "say") return handle_say;
+      if (keyword == "red") return handle_team_score;
+      return nullptr;
+    case 4:
+      if (keyword == "Item") return handle_item;
+      if (keyword == "Kill") return handle_kill;
+      return nullptr;
+    case 5:
+      return keyword == "score" ? handle_score : nullptr;
+    case 7:
+      return keyword == "sayteam" ? handle_say : nullptr;
+    case 11:
+      return keyword == "ClientBegin" ? handle_begin : nullptr;
+    case 13:
+      return keyword == "ClientConnect" ? handle_connect : nullptr;
+    case 16:
+      return keyword == "ClientDisconnect" ? handle_disconnect : nullptr;
+    case 21:
+      return keyword == "ClientUserinfoChanged" ? handle_userinfo : nullptr;
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -77,15 +88,8 @@ std::unique_ptr<Game> read_game(LogReader& log) {
       log.unread_line();
       return game;
     }
-    const Dispatch* entry = nullptr;
-    for (const Dispatch& d : kDispatch) {
-      if (d.keyword == keyword) {
-        entry = &d;
-        break;
-      }
-    }
-    if (entry) {
-      entry->handler(*line, *game);
+    if (Handler handler = handler_of(keyword)) {
+      handler(*line, *game);
     } else {
       std::fprintf(stderr, "Unknown Key-Word : %.*s\n", static_cast<int>(keyword.size()),
                    keyword.data());

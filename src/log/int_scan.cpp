@@ -14,10 +14,25 @@ int digit_value(char c) {
 }  // namespace
 
 bool scan_int(std::string_view text, size_t& pos, int32_t& out) {
-  size_t i = pos;
+  const char* p = text.data();
   const size_t n = text.size();
-  while (i < n && is_scan_space(text[i]))
+  size_t i = pos;
+  while (i < n && is_scan_space(p[i]))
     ++i;
+  // Plain decimal numbers of up to nine digits are by far the most common in a log: they
+  // are read directly, since they cannot overflow.
+  if (i < n && static_cast<unsigned>(p[i] - '1') < 9) {
+    uint32_t value = static_cast<uint32_t>(p[i] - '0');
+    size_t j = i + 1;
+    for (; j < n && j - i < 9 && static_cast<unsigned>(p[j] - '0') < 10; ++j) {
+      value = value * 10 + static_cast<uint32_t>(p[j] - '0');
+    }
+    if (j == n || static_cast<unsigned>(p[j] - '0') >= 10) {
+      out = static_cast<int32_t>(value);
+      pos = j;
+      return true;
+    }
+  }
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';

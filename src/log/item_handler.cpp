@@ -39,17 +39,20 @@ int handle_item(const LogLine& line, Game& game) {
     std::fprintf(stderr, "Unknown client\n");
     return 1;
   }
-  // The item name is the word after the client number.
-  while (pos < text.size() && is_scan_space(text[pos]))
+  // The item name is the word after the client number. A log line holds no white space
+  // but blanks (every other white-space byte ends a line), so the word ends at a blank.
+  while (pos < text.size() && text[pos] == ' ')
     ++pos;
-  size_t end = pos;
-  while (end < text.size() && !is_scan_space(text[end]))
-    ++end;
+  size_t end = text.find(' ', pos);
+  if (end == std::string_view::npos) end = text.size();
   std::optional<int> item = item_by_key(text.substr(pos, end - pos));
 
   GamePlayer& player = *game.players[P];
   player.item_pickups += 1;
-  if (text.find("team_CTF") != std::string_view::npos) {
+  // A text that is a client number and a key of the item table holds no flag name, which
+  // spares most lines the search.
+  const bool plain_item = item && end == text.size();
+  if (!plain_item && text.find("team_CTF") != std::string_view::npos) {
     touch_flag(line, game, text, P);
   } else if (item) {
     player.items[*item] += 1;

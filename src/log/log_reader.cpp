@@ -1,12 +1,58 @@
 #include "log/log_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
-constexpr size_t kBufferSize = 1 << 20;
+
+constexpr size_t kBufferSize = 1 << 18;
+
+// Position of the first byte below 16 in [from, to), or `to`. Bytes from 128 up are
+// ordinary text. Blocks are tested at a time; a block may look at up to kScanPad bytes
+// past `to`, which the buffer keeps as padding, and what it finds there is ignored.
+constexpr size_t kScanPad = 16;
+
+#if defined(__SSE2__)
+size_t find_line_end(const unsigned char* data, size_t from, size_t to) {
+  const __m128i fifteen = _mm_set1_epi8(15);
+  for (size_t i = from; i < to; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // A byte is below 16 exactly when the unsigned minimum of it and 15 is the byte.
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, fifteen), block)));
+    if (mask != 0) {
+      size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      return at < to ? at : to;
+    }
+  }
+  return to;
+}
+#else
+size_t find_line_end(const unsigned char* data, size_t from, size_t to) {
+  // Eight bytes at a time: a byte below 16 is one whose subtraction of 16 borrows while
+  // its top bit is clear.
+  constexpr uint64_t kSixteens = 0x1010101010101010ULL;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if (((word - kSixteens) & ~word & kHighBits) != 0) break;
+  }
+  for (; i < to; ++i) {
+    if (data[i] < 16) return i;
+  }
+  return to;
+}
+#endif
+
 }  // namespace
 
-LogReader::LogReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+LogReader::LogReader(std::FILE* file) : file_(file), buffer_(kBufferSize + kScanPad) {}
 
 bool LogReader::fill(size_t want) {
   if (end_ - pos_ >= want) return true;
@@ -16,7 +62,7 @@ bool LogReader::fill(size_t want) {
   end_ -= pos_;
   pos_ = 0;
   while (end_ < want) {
-    size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    size_t got = std::fread(buffer_.data() + end_, 1, kBufferSize - end_, file_);
     if (got == 0) return false;
     end_ += got;
   }
@@ -36,12 +82,11 @@ std::optional<std::string_view> LogReader::read_log_line() {
   // The line with its end byte fits in kLineLimit positions; scan for a byte below 16.
   size_t available = fill(kLineLimit) ? kLineLimit : end_ - pos_;
   const auto* start = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
-  for (size_t i = 1; i < available; ++i) {
-    if (start[i] < 16) {
-      last_start_ = pos_;
-      pos_ += i + 1;
-      return std::string_view(buffer_.data() + last_start_, i);
-    }
+  size_t i = find_line_end(start, 1, available);
+  if (i < available) {
+    last_start_ = pos_;
+    pos_ += i + 1;
+    return std::string_view(buffer_.data() + last_start_, i);
   }
   if (available < kLineLimit) {
     // The file ended before the line did: the unfinished last line is not returned.

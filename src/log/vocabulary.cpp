@@ -1,5 +1,8 @@
 #include "log/vocabulary.h"
 
+#include <array>
+#include <cstdint>
+
 const ItemRow kItemTable[kItems] = {
     {"ammo_bullets", "Bullets", "BULLETS"},
     {"ammo_shells", "Shells", "SHELLS"},
@@ -64,7 +67,38 @@ const GameTypeRow kGameTypeTable[kGameTypes] = {
     {"Team Deathmatch", "tdm"}, {"Capture the flag", "ctf"},
 };
 
+namespace {
+
+// Slot of a non-empty name in the item key table: its length, its last and its eighth
+// character, which tell the 30 keys apart.
+size_t key_slot(std::string_view name) {
+  const size_t n = name.size();
+  const auto last = static_cast<unsigned char>(name[n - 1]);
+  const auto eighth = static_cast<unsigned char>(n > 7 ? name[7] : 0);
+  return (n * 4 + last * 6 + eighth) & 255;
+}
+
+}  // namespace
+
 std::optional<int> item_by_key(std::string_view name) {
+  // Every Item line of a log is looked up here. Each slot holds the one row whose key
+  // falls there (checked when the table is built), so a lookup costs one comparison.
+  static const std::array<int8_t, 256> row_of_slot = [] {
+    std::array<int8_t, 256> rows;
+    rows.fill(-1);
+    for (int i = 0; i < kItems; ++i) {
+      int8_t& slot = rows[key_slot(kItemTable[i].key)];
+      slot = slot == -1 ? static_cast<int8_t>(i) : -2;  // -2: keys share it, search them all
+    }
+    return rows;
+  }();
+  if (name.empty()) return std::nullopt;
+  const int row = row_of_slot[key_slot(name)];
+  if (row >= 0) {
+    if (kItemTable[row].key == name) return row;
+    return std::nullopt;
+  }
+  if (row == -1) return std::nullopt;
   for (int i = 0; i < kItems; ++i) {
     if (kItemTable[i].key == name) return i;
   }

@@ -1,10 +1,12 @@
 // korvane: turns a games.log into a web site of statistics.
 
 #include "log/settings.h"
+#include "run/heap_pages.h"
 #include "run/options.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
+  prefer_huge_heap_pages();
   if (argc < 2) print_usage(argv[0]);
   ParsedOptions options = parse_options(argc, argv);
   if (options.log_index == 0) return options.exit_status;

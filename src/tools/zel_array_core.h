@@ -56,21 +56,22 @@ void destroy(Array* a) {
   std::free(a);
 }
 
-// Moves the elements into a new cleared block of new_capacity slots; false (with the
-// module's message, the array unchanged) when the block cannot be had.
+// Grows the slot block to new_capacity slots, the new slots cleared; false (with the
+// module's message, the array unchanged) when the memory cannot be had. The block is
+// resized in place where the allocator can, which keeps the appends of a long log cheap.
 template <typename Array>
 bool resize(Array* a, int64_t new_capacity, const char* path) {
   void* block = nullptr;
   if (new_capacity <= INT32_MAX) {
-    block = std::calloc(static_cast<size_t>(new_capacity), sizeof(*a->elems));
+    block = std::realloc(a->elems, static_cast<size_t>(new_capacity) * sizeof(*a->elems));
   }
   if (!block) {
     std::fprintf(stderr, "  %s : MALLOC FAILED - FATAL\n", path);
     return false;
   }
   auto* slots = static_cast<decltype(a->elems)>(block);
-  if (a->count > 0) std::memcpy(slots, a->elems, static_cast<size_t>(a->count) * sizeof(*slots));
-  std::free(a->elems);
+  std::memset(slots + a->capacity, 0,
+              static_cast<size_t>(new_capacity - a->capacity) * sizeof(*slots));
   a->elems = slots;
   a->capacity = static_cast<int32_t>(new_capacity);
   return true;
