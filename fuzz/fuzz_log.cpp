@@ -1,0 +1,42 @@
+// Fuzz target: arbitrary bytes as a games.log, read game by game, added to the totals,
+// with every derived figure and every player name rendered.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "log/game_reader.h"
+#include "log/player_name.h"
+#include "stats/all_games.h"
+#include "stats/derived_figures.h"
+#include "stats/formula.h"
+#include "stats/memory_count.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static zel_cstack* formula = formula_compile("F-((D/2)+(S))");
+  std::FILE* file = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::tmpfile();
+  if (!file) return 0;
+  LogReader log(file);
+  std::vector<std::unique_ptr<Game>> games;
+  while (games.size() < 1024) {
+    std::unique_ptr<Game> game = read_game(log);
+    if (!game) break;
+    games.push_back(std::move(game));
+  }
+  std::fclose(file);
+
+  auto totals = all_games_new();
+  int64_t memory = 0;
+  for (auto& game : games) {
+    memory += game_mem(*game);
+    all_games_add_game(totals.get(), game.get());
+    for (auto& player : game->players) {
+      derive_player_figures(*player, formula);
+      render_name(player->name ? player->name->c_str() : nullptr);
+    }
+  }
+  for (auto& player : totals->players) derive_player_figures(*player, formula);
+  memory += all_games_mem(*totals);
+  return memory < 0 ? -1 : 0;
+}
