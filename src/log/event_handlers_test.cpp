@@ -257,10 +257,14 @@ TEST(HandleScores, ServerTeamScoreAndPlayerScores) {
                    " 4:59 score: 1  ping: 50  client: 1 A\n"
                    " 4:59 score: 5  ping: 60  client: 2 B\n"
                    " 4:59 score: 5  ping: 60  client: 9 Z\n"
-                   " 4:59 score: 5  client: 2 B\n");
+                   " 4:59 score: 5  client: 2 B\n"
+               " 4:59 ClientConnect: 5\n"
+               " 4:59 score: 2  ping: 1  client: 5 X\n");
   EXPECT_EQ(dm.console,
             "\nB : _score-mismatch_(q3:5 - 0)_ <- "
-            "  SCORE: Unknown client 9\n");
+            "  SCORE: Unknown client 9\n"
+            "\n(no name) : _score-mismatch_(q3:2 - 0)_ <- "
+            "<null>-name ---> client 5 on map m1 at 0:10\n");
   EXPECT_EQ(dm.game->server_score[1], 8);
   EXPECT_EQ(dm.game->server_score[2], 3);
   EXPECT_EQ(dm.game->players[0]->ping, 50);
