@@ -16,7 +16,8 @@ std::optional<LogLine> parse_log_line(std::string_view line) {
   for (; colon < n && p[colon] != ':'; ++colon) {
     minutes = minutes * 10 + static_cast<uint32_t>(p[colon] - '0');
   }
-  if (colon >= n || colon + 2 >= n) return std::nullopt;  // no stamp, or no room after it
+  // No stamp, fewer than two characters of seconds, or nothing after them.
+  if (colon + 3 >= n) return std::nullopt;
   uint32_t seconds =
       static_cast<uint32_t>(p[colon + 1] - '0') * 10 + static_cast<uint32_t>(p[colon + 2] - '0');
   i = colon + 3;

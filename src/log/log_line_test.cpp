@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <string>
+
 namespace {
 
 TEST(ParseLogLine, LineGrammar) {
@@ -40,6 +44,16 @@ TEST(ParseLogLine, LineGrammar) {
     } else {
       EXPECT_FALSE(line->text.has_value()) << c.line;
     }
+  }
+}
+
+TEST(ParseLogLine, NeverReadsPastTheLine) {
+  // The line is not followed by a terminator: a read past it is caught by the sanitizer.
+  for (std::string text : {" 1:00", " 1:00 ", " 1:00 -", "9:99 Kill"}) {
+    auto bytes = std::make_unique<char[]>(text.size());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    std::optional<LogLine> line = parse_log_line(std::string_view(bytes.get(), text.size()));
+    EXPECT_EQ(line.has_value(), text == "9:99 Kill") << text;
   }
 }
 
