@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto palette = palette_new();
   palette_load(*palette, path.c_str());
-  for (int i = -1; i <= 256; i += 37) palette_hex(*palette, i);
+  for (int i = -1; i <= 256; i += 37)
+    palette_hex(*palette, i);
   return 0;
 }

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       render_name(player->name ? player->name->c_str() : nullptr);
     }
   }
-  for (auto& player : totals->players) derive_player_figures(*player, formula);
+  for (auto& player : totals->players)
+    derive_player_figures(*player, formula);
   memory += all_games_mem(*totals);
   return memory < 0 ? -1 : 0;
 }

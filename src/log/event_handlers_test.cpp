@@ -258,8 +258,8 @@ TEST(HandleScores, ServerTeamScoreAndPlayerScores) {
                    " 4:59 score: 5  ping: 60  client: 2 B\n"
                    " 4:59 score: 5  ping: 60  client: 9 Z\n"
                    " 4:59 score: 5  client: 2 B\n"
-               " 4:59 ClientConnect: 5\n"
-               " 4:59 score: 2  ping: 1  client: 5 X\n");
+                   " 4:59 ClientConnect: 5\n"
+                   " 4:59 score: 2  ping: 1  client: 5 X\n");
   EXPECT_EQ(dm.console,
             "\nB : _score-mismatch_(q3:5 - 0)_ <- "
             "  SCORE: Unknown client 9\n"
