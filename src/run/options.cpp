@@ -74,6 +74,10 @@ ParsedOptions parse_options(int argc, char** argv) {
     }
   }
   result.log_index = log_index;
-  if (log_index == 0) result.exit_status = 2;
+  if (log_index == 0) {
+    // Without any argument the usage text has said it all.
+    if (argc > 1) std::fprintf(stderr, "no log file given\n");
+    result.exit_status = 2;
+  }
   return result;
 }

@@ -8,6 +8,7 @@ struct ParsedOptions {
   int log_index = 0;    // index of the log-file argument, 0 when there is nothing to process
   int exit_status = 0;  // the status to end with when log_index is 0: 0 after -h or -v,
                         // 2 for an unknown option, an option without its value or no log file
+                        // (each reported in one line)
 };
 
 // Reads the options into settings(). The last argument that is not an option is the log

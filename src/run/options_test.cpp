@@ -68,7 +68,8 @@ TEST(ParseOptions, CommandLineErrors) {
       {{"korvane", "-", "games.log"}, "unknown option -\n"},
       {{"korvane", "games.log", "-c"}, "option -c needs a value\n"},
       {{"korvane", "-o"}, "option -o needs a value\n"},
-      {{"korvane", "-a"}, ""},
+      {{"korvane", "-a"}, "no log file given\n"},
+      {{"korvane"}, ""},
   };
   for (const Case& c : cases) {
     Parsed p = parse(c.args);
