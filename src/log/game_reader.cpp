@@ -74,22 +74,20 @@ std::unique_ptr<Game> read_game(LogReader& log) {
 
   while ((line = next_line(log))) {
     const std::string_view keyword = line->keyword;
-    if (keyword == "ShutdownGame") {
+    // Event lines are by far the most common, so their handlers are looked up first; the
+    // keywords that frame a game are none of theirs.
+    if (Handler handler = handler_of(keyword)) {
+      handler(*line, *game);
+    } else if (keyword == "ShutdownGame") {
       game_shutdown(*game, line->time);
       return game;
-    }
-    if (keyword == "Exit") {
+    } else if (keyword == "Exit") {
       game_exit(*game, line->time);
-      continue;
-    }
-    if (keyword == "InitGame") {
+    } else if (keyword == "InitGame") {
       // The server restarted without closing this game: it ends here, and the line
       // starts the next one.
       log.unread_line();
       return game;
-    }
-    if (Handler handler = handler_of(keyword)) {
-      handler(*line, *game);
     } else {
       std::fprintf(stderr, "Unknown Key-Word : %.*s\n", static_cast<int>(keyword.size()),
                    keyword.data());
