@@ -1,11 +1,16 @@
 // korvane: turns a games.log into a web site of statistics.
 
+#include <new>
+
+#include "log/fatal_error.h"
 #include "log/settings.h"
 #include "run/heap_pages.h"
 #include "run/options.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
+  // Records, lines and lists that cannot be had end the run with a message.
+  std::set_new_handler([] { fatal_error("Malloc failed\n"); });
   prefer_huge_heap_pages();
   if (argc < 2) print_usage(argv[0]);
   ParsedOptions options = parse_options(argc, argv);
