@@ -39,6 +39,17 @@ class Random {
     return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
   }
   bool percent(int p) { return range(0, 99) < p; }
+  // An index drawn with the given weights.
+  template <size_t N>
+  int weighted(const int (&weights)[N]) {
+    int total = 0;
+    for (int w : weights)
+      total += w;
+    int r = range(0, total - 1), i = 0;
+    while (r >= weights[i])
+      r -= weights[i++];
+    return i;
+  }
   template <typename T>
   const T& pick(const std::vector<T>& v) {
     return v[static_cast<size_t>(range(0, static_cast<int>(v.size()) - 1))];
@@ -325,13 +336,7 @@ class GameSim {
       // Weapons, ammunition, health and armour are far more common than power-ups.
       static const int kWeights[kItems] = {8, 6, 8, 4, 4, 3, 3, 1, 6, 9, 3, 5, 4, 3, 1,
                                            6, 5, 6, 1, 9, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1};
-      int total = 0;
-      for (int w : kWeights)
-        total += w;
-      int r = rnd_.range(0, total - 1), i = 0;
-      while (r >= kWeights[i])
-        r -= kWeights[i++];
-      name = std::string(kItemTable[i].key);
+      name = std::string(kItemTable[rnd_.weighted(kWeights)].key);
     }
     out_.line(clock_, "Item: " + std::to_string(c.number) + " " + name);
     return true;
@@ -339,12 +344,7 @@ class GameSim {
 
   int weighted_weapon() {
     static const int kWeights[] = {0, 8, 2, 10, 3, 6, 12, 14, 6, 4, 14, 6, 1, 1};
-    int total = 0;
-    for (int w : kWeights)
-      total += w;
-    int r = rnd_.range(0, total - 1), cause = 0;
-    while (r >= kWeights[cause])
-      r -= kWeights[cause++];
+    const int cause = rnd_.weighted(kWeights);
     if (rnd_.percent(1)) return 18;  // telefrag
     return cause;
   }
