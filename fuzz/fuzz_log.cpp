@@ -39,5 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& player : totals->players)
     derive_player_figures(*player, formula);
   memory += all_games_mem(*totals);
-  return memory < 0 ? -1 : 0;
+  volatile int64_t sink = memory;  // keeps the count from being optimised away
+  (void)sink;
+  return 0;
 }
