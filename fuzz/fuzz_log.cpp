@@ -14,7 +14,7 @@
 #include "stats/memory_count.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zel_cstack* formula = formula_compile("F-((D/2)+(S))");
+  static zel_cstack* formula = formula_compile("F-((D/2)+(S))").release();
   std::FILE* file = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::tmpfile();
   if (!file) return 0;
   LogReader log(file);

@@ -3,26 +3,26 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
+
+#include "log/fatal_error.h"
+#include "tools/file_handle.h"
 
 namespace {
 
 [[noreturn]] void on_png_error(png_structp, png_const_charp message) {
-  std::fprintf(stderr, "ERROR FILE : %s\n", message);
-  std::exit(-1);
+  fatal_error("ERROR FILE : %s\n", message);
 }
 
 [[noreturn]] void on_png_warning(png_structp, png_const_charp message) {
-  std::fprintf(stderr, "WARNING FILE : %s\n", message);
-  std::exit(-1);
+  fatal_error("WARNING FILE : %s\n", message);
 }
 
 }  // namespace
 
 void write_png(const char* file_name, const uint8_t* pixels, int width, int height,
                const std::array<Rgb, kPaletteSize>& colors) {
-  std::FILE* file = std::fopen(file_name, "wb");
+  FileHandle file = open_file(file_name, "wb");
   if (!file) {
     std::fprintf(stderr, "  png_write_error\n");
     return;
@@ -42,18 +42,16 @@ void write_png(const char* file_name, const uint8_t* pixels, int width, int heig
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (!png) {
-    std::fclose(file);
     std::fprintf(stderr, "  png_write_error\n");
     return;
   }
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     std::fprintf(stderr, "  png_write_error\n");
     return;
   }
-  png_init_io(png, file);
+  png_init_io(png, file.get());
   png_set_filter(png, 0, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_PAETH);
   png_set_compression_level(png, 9);
   png_set_compression_mem_level(png, 8);
@@ -67,6 +65,5 @@ void write_png(const char* file_name, const uint8_t* pixels, int width, int heig
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
-  std::fclose(file);
   png_destroy_write_struct(&png, &info);
 }

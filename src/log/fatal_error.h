@@ -1,4 +1,5 @@
 #pragma once
 
-// Prints message on standard error as it stands and ends the program with status -1.
-[[noreturn]] void fatal_error(const char* message);
+// Prints the formatted message on standard error and ends the program with status -1
+// (255). The only way the program ends early.
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -112,6 +112,29 @@ struct Game {
   std::vector<std::unique_ptr<GamePlayer>> players;  // one per ClientConnect, in order
 };
 
+inline constexpr int kTeamRed = 1;
+inline constexpr int kTeamBlue = 2;
+
+// What the pages ask of a game's type again and again.
+inline bool is_team_game(const Game& game) {
+  return game.game_type > 2;
+}
+inline bool is_ctf(const Game& game) {
+  return game.game_type == 4;
+}
+inline bool is_tournament(const Game& game) {
+  return game.game_type == 1;
+}
+inline bool is_team_deathmatch(const Game& game) {
+  return game.game_type == 3;
+}
+
+// A player of a tournament who only waited for their turn: no frags, deaths or pickups.
+// The pages of a tournament leave such players out.
+inline bool is_waiting_player(const Game& game, const GamePlayer& p) {
+  return is_tournament(game) && p.frags + p.deaths + p.item_pickups == 0;
+}
+
 // A new game: all zero or none, the twelve series empty with room for 4 points.
 // Ends the program when memory runs out.
 std::unique_ptr<Game> game_new();

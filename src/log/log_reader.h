@@ -15,6 +15,9 @@ class LogReader {
  public:
   // Reads from file, which stays open and owned by the caller.
   explicit LogReader(std::FILE* file);
+  // A reader holds the position within its file: a copy would read the same bytes twice.
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
 
   // The next line, valid until the next call; none at the end of the file.
   std::optional<std::string_view> read_log_line();

@@ -1,25 +1,20 @@
 #include "log/map_names.h"
 
 #include <cstdio>
+#include <vector>
 
-#include "tools/zel_parray.h"
+#include "tools/zel_string.h"
 #include "tools/zel_tfile.h"
 
 namespace {
 
-zel_parray* map_keys = nullptr;    // zel_string short names, in file order
-zel_parray* map_titles = nullptr;  // zel_string long names, parallel to map_keys
-
-zel_string* at(zel_parray* list, int32_t i) {
-  return static_cast<zel_string*>(zel_parray_get(list, i));
-}
+std::vector<zel_string_ptr> map_keys;    // short names, in file order
+std::vector<zel_string_ptr> map_titles;  // long names, parallel to map_keys
 
 }  // namespace
 
 int map_names_load(const char* path) {
   map_names_free();
-  map_keys = zel_parray_new(4);
-  map_titles = zel_parray_new(4);
   zel_tfile_ptr file(zel_tfile_new(path));
   if (!file || !zel_tfile_open(file.get())) return -1;
 
@@ -36,34 +31,28 @@ int map_names_load(const char* path) {
       title.reset(zel_string_between(line.get(), '"'));
     }
     if (key && title) {
-      zel_parray_push(map_keys, key.release());
-      zel_parray_push(map_titles, title.release());
+      map_keys.push_back(std::move(key));
+      map_titles.push_back(std::move(title));
     } else {
       const char* text = zel_string_get(line.get());
       std::fprintf(stderr, "  MAPNAME_LOADER: cant parse line : %s\n", text ? text : "");
     }
   }
-  std::fprintf(stderr, "loaded %i map-names\n", zel_parray_length(map_keys));
+  std::fprintf(stderr, "loaded %i map-names\n", static_cast<int>(map_keys.size()));
   return 1;
 }
 
 const char* map_long_name(const char* name) {
   if (!name) return name;
-  for (int32_t i = 0; i < zel_parray_length(map_keys); ++i) {
-    if (zel_string_compare_charptr(at(map_keys, i), name, 1) == 0) {
-      return zel_string_get(at(map_titles, i));
+  for (size_t i = 0; i < map_keys.size(); ++i) {
+    if (zel_string_compare_charptr(map_keys[i].get(), name, 1) == 0) {
+      return zel_string_get(map_titles[i].get());
     }
   }
   return name;
 }
 
 void map_names_free() {
-  for (zel_parray* list : {map_keys, map_titles}) {
-    if (!list) continue;
-    for (int32_t i = 0; i < zel_parray_length(list); ++i)
-      zel_string_del(at(list, i));
-    zel_parray_del(list);
-  }
-  map_keys = nullptr;
-  map_titles = nullptr;
+  map_keys.clear();
+  map_titles.clear();
 }

@@ -11,12 +11,9 @@
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
 #include "stats/memory_count.h"
+#include "tools/file_handle.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Reads the games of the log; each is kept (its number printed) or dropped at once.
 std::vector<std::unique_ptr<Game>> read_games(std::FILE* file) {
@@ -47,7 +44,7 @@ void print_memory_line(int64_t bytes) {
 }
 
 int process_log(const char* path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  FileHandle file = open_file(path, "rb");
   if (!file) {
     std::fprintf(stderr, "failed to open '%s'\n", path);
     return 0;

@@ -110,7 +110,7 @@ int formula_is_variable(char c) {
   return c == 'D' || c == 'F' || c == 'K' || c == 'S' || c == 'T' || c == 't' ? 1 : 0;
 }
 
-zel_cstack* formula_compile(const char* text) {
+zel_cstack_ptr formula_compile(const char* text) {
   zel_cstack_ptr output(zel_cstack_new(1));
   zel_cstack_ptr operators(zel_cstack_new(1));
   if (!output || !operators) return nullptr;
@@ -138,7 +138,7 @@ zel_cstack* formula_compile(const char* text) {
   }
   while (operators->count > 0)
     move_top(operators.get(), output.get());
-  return output.release();
+  return output;
 }
 
 double formula_eval(zel_cstack* formula, const GamePlayer& player) {

@@ -14,7 +14,7 @@
 int formula_is_variable(char c);
 
 // The compiled formula (owned by the caller), or null when memory for it cannot be had.
-zel_cstack* formula_compile(const char* text);
+zel_cstack_ptr formula_compile(const char* text);
 
 // Evaluates a compiled formula over a record, popping the stack as it goes.
 double formula_eval(zel_cstack* formula, const GamePlayer& player);

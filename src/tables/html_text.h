@@ -1,0 +1,12 @@
+#pragma once
+// The one place where text from the log or the command line becomes HTML. Player names go
+// through the name rendering (colour codes as font elements, angle brackets neutralised);
+// other texts from the log (host names, map names) and the formula are escaped.
+
+#include <cstdio>
+
+// Writes text with '&', '<' and '>' as "&amp;", "&lt;" and "&gt;"; nothing for null.
+void write_html_escaped(std::FILE* out, const char* text);
+
+// Writes the rendered display text of a player name (nothing for null).
+void write_rendered_name(std::FILE* out, const char* name);
