@@ -112,6 +112,9 @@ struct Game {
   std::vector<std::unique_ptr<GamePlayer>> players;  // one per ClientConnect, in order
 };
 
+// The games of a run in log order; a game's position is its `index`.
+using GameList = std::vector<std::unique_ptr<Game>>;
+
 inline constexpr int kTeamRed = 1;
 inline constexpr int kTeamBlue = 2;
 

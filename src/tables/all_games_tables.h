@@ -1,0 +1,32 @@
+#pragma once
+// The pages about the whole log: the totals row over all games and the table of every
+// player over all games, each row linking to the player's page (queued from
+// "ap_player.html").
+
+#include <cstdio>
+
+#include "log/game.h"
+#include "pages/page_queue.h"
+#include "stats/all_games.h"
+
+// A header row and one row of sums over all games; head_color may be null.
+void write_all_games_totals(std::FILE* out, const GameList& games, const char* head_color);
+
+// The sort keys of the all-players table.
+enum AllPlayersSort {
+  kSortFrags = 0,
+  kSortDeaths = 1,
+  kSortKills = 2,
+  kSortTime = 3,
+  kSortSuicides = 4,
+  kSortFph = 5,
+  kSortName = 6,
+  kSortEffectiveness = 7,
+  kSortLifetime = 8,
+};
+
+// One row per player in the order of sort_key (a key outside 0..8 sorts by frags);
+// human_only leaves the bots out. Prints ".".
+void write_all_players_table(std::FILE* out, const AllGames& totals, const char* head_color,
+                             const char* sort_color, PageQueue& queue, int sort_key,
+                             bool human_only);
