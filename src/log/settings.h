@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+// The version of korvane, shown by -v and in every page's credit line.
+inline constexpr const char* kVersion = "2.1";
+
 struct Settings {
   std::optional<std::string> template_dir;  // -t, default "Templates/framed"
   std::optional<std::string> output_dir;    // -o, default "Html_log"

@@ -1,7 +1,7 @@
 #pragma once
-// The command line: options into the process-wide settings, the usage text and version.
 
-inline constexpr const char* kVersion = "2.1";
+#include "log/settings.h"
+// The command line: options into the process-wide settings, the usage text and version.
 
 // What the command line asks for.
 struct ParsedOptions {

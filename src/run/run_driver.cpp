@@ -7,6 +7,7 @@
 #include "log/game_reader.h"
 #include "log/map_names.h"
 #include "log/settings.h"
+#include "pages/page_generator.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
@@ -75,8 +76,12 @@ int process_log(const char* path) {
   memory += all_games_mem(*totals);
   print_memory_line(memory);
   std::fprintf(stderr, "  writing HTML-pages and png-images\n");
+  const Settings& s = settings();
+  const int written =
+      generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
+                     s.output_dir.value_or("").c_str(), s.template_dir.value_or("").c_str());
 
   std::fprintf(stderr, "\ndone\n");
   map_names_free();
-  return 1;
+  return written == 1 ? 1 : 0;
 }

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "stats/all_games.h"
+
 // The position of the award winner among players: entry 0 to start, a later entry wins
 // only with a strictly greater value, so the first of equal players wins. -1 (no winner)
 // for an empty list.
@@ -37,3 +39,16 @@ int32_t award_count(const std::vector<std::unique_ptr<Player>>& players, Field f
   }
   return static_cast<int32_t>(best);
 }
+
+// The award winners among the players of all games (positions, -1 for none), found once
+// per run: every all-games player page asks for them.
+struct AllGamesAwards {
+  int fragmaster = -1;     // frags
+  int easyprey = -1;       // deaths
+  int longtime = -1;       // play_time
+  int fool = -1;           // suicides
+  int effectiveness = -1;  // effectiveness
+  int robustness = -1;     // avg_lifetime
+};
+
+AllGamesAwards all_games_awards(const AllGames& totals);

@@ -1,0 +1,17 @@
+#include "pages/page_context.h"
+
+#include "pages/tag_attributes.h"
+
+PageTarget page_target(const char* params, const GameList& games, const AllGames& totals) {
+  PageTarget t;
+  const PageIds ids = page_ids(params);
+  t.gameid = ids.gameid;
+  t.playerid = ids.playerid;
+  if (t.gameid >= 0 && static_cast<size_t>(t.gameid) < games.size())
+    t.game = games[static_cast<size_t>(t.gameid)].get();
+  if (t.game && t.playerid >= 0 && static_cast<size_t>(t.playerid) < t.game->players.size())
+    t.player = t.game->players[static_cast<size_t>(t.playerid)].get();
+  if (t.playerid >= 0 && static_cast<size_t>(t.playerid) < totals.players.size())
+    t.all_player = totals.players[static_cast<size_t>(t.playerid)].get();
+  return t;
+}

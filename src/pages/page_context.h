@@ -1,0 +1,36 @@
+#pragma once
+// What the tag code knows about the page being written: the page's game and player
+// numbers, resolved against the lists they index (a number outside its list counts as
+// absent), and everything a tag may read or write.
+
+#include <cstdio>
+
+#include "charts/palette.h"
+#include "log/game.h"
+#include "pages/page_queue.h"
+#include "stats/all_games.h"
+#include "stats/awards.h"
+
+struct PageContext {
+  std::FILE* out = nullptr;
+  const char* formula_text = "";
+  const GameList* games = nullptr;
+  const AllGames* totals = nullptr;
+  AllGamesAwards awards;         // the winners among the totals' players
+  const char* params = nullptr;  // the page's parameter string, or null
+  PageQueue* queue = nullptr;
+  const char* output_dir = "";
+  Palette* palette = nullptr;
+};
+
+// The page numbers of a parameter string, each with the record it names (null when the
+// number is absent or outside its list).
+struct PageTarget {
+  int gameid = -1;
+  int playerid = -1;
+  const Game* game = nullptr;                  // entry gameid of the games
+  const GamePlayer* player = nullptr;          // entry playerid of that game's players
+  const AllGamesPlayer* all_player = nullptr;  // entry playerid of the totals' players
+};
+
+PageTarget page_target(const char* params, const GameList& games, const AllGames& totals);

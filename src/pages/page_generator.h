@@ -1,0 +1,19 @@
+#pragma once
+// Writes the web site: starting from "index.html", every page is copied from its template
+// with its tags expanded; tags queue further pages (one per game, per player of a game,
+// per player over all games, or a page a template names) until none is left.
+
+#include <cstdio>
+
+#include "log/game.h"
+#include "stats/all_games.h"
+
+// Writes the site into output_dir (created when missing) from the templates in
+// template_dir. 1 when every queued page was written; -1 when the output folder, a
+// template or a page could not be opened (the message says which; pages written before
+// stay on disk).
+int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
+                   const char* output_dir, const char* template_dir);
+
+// The credit line that ends every page.
+void write_credit_line(std::FILE* out);

@@ -1,0 +1,414 @@
+#include "pages/tag_dispatch.h"
+
+#include <optional>
+#include <string>
+
+#include "charts/timelines.h"
+#include "log/map_names.h"
+#include "pages/tag_attributes.h"
+#include "pages/value_tags.h"
+#include "stats/awards.h"
+#include "tables/all_games_tables.h"
+#include "tables/count_grids.h"
+#include "tables/date_images.h"
+#include "tables/game_tables.h"
+#include "tables/html_text.h"
+#include "tables/kill_tables.h"
+#include "tables/player_ranking.h"
+
+namespace {
+
+// One tag being expanded: the tag text, the page and the attributes it may read.
+struct Expansion {
+  std::string_view tag;
+  const PageContext& context;
+  const PageTarget& page;
+  std::FILE* out;
+
+  // A colour (or other string) attribute as C text for the writers: null when absent.
+  struct Attribute {
+    std::optional<std::string> value;
+    const char* get() const { return value ? value->c_str() : nullptr; }
+  };
+  Attribute text(const char* word) const { return {tag_string(tag, word)}; }
+  int number(const char* word) const { return tag_number(tag, word); }
+  bool has(const char* word) const { return tag_has(tag, word); }
+};
+
+// A tag of one of the tables below: its name and what it writes. expand returns false
+// when the tag could not be written on this page (it then counts as unknown).
+struct TagRow {
+  const char* name;
+  bool (*expand)(const Expansion& e);
+};
+
+// The arguments of a chart: 400 x 150 unless WIDTH or HEIGHT lie within 0..1024, the
+// offsets 0 unless smaller than the size.
+ChartArgs chart_args(const Expansion& e) {
+  ChartArgs args;
+  const int width = e.number("WIDTH");
+  const int height = e.number("HEIGHT");
+  const int offset_x = e.number("OFFSETX");
+  const int offset_y = e.number("OFFSETY");
+  args.width = width >= 0 && width <= 1024 ? width : 400;
+  args.height = height >= 0 && height <= 1024 ? height : 150;
+  args.offset_x = offset_x >= 0 && offset_x < args.width ? offset_x : 0;
+  args.offset_y = offset_y >= 0 && offset_y < args.height ? offset_y : 0;
+  return args;
+}
+
+// The award name: the rendered name of the winner; nothing when the list is empty.
+template <typename Player, typename Field>
+bool award_name(const Expansion& e, const std::vector<std::unique_ptr<Player>>& players,
+                Field field) {
+  const int winner = award_winner(players, field);
+  if (winner >= 0) {
+    const auto& name = players[static_cast<size_t>(winner)]->name;
+    if constexpr (std::is_same_v<Player, GamePlayer>) {
+      write_rendered_name(e.out, name ? name->c_str() : nullptr);
+    } else {
+      write_rendered_name(e.out, name.c_str());
+    }
+  }
+  return true;
+}
+
+int columns(const Expansion& e) {
+  return e.number("COLS");
+}
+
+const Game& game(const Expansion& e) {
+  return *e.page.game;
+}
+
+const GamePlayer& player(const Expansion& e) {
+  return *e.page.player;
+}
+
+// Game tags: the page has a game.
+const TagRow kGameTags[] = {
+    {"KRV_SG_STATS",
+     [](const Expansion& e) {
+       if (e.has("ALL")) {
+         write_game_totals(e.out, game(e), e.text("HEADC").get());
+       } else {
+         write_game_info(e.out, game(e));
+       }
+       return true;
+     }},
+    {"KRV_CTFTIMELINE",
+     [](const Expansion& e) {
+       write_ctf_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       return true;
+     }},
+    {"KRV_SG_CTFSTATS",
+     [](const Expansion& e) {
+       write_ctf_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
+                       e.text("HEADC").get());
+       return true;
+     }},
+    {"KRV_TEAMTIMELINE",
+     [](const Expansion& e) {
+       write_team_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       return true;
+     }},
+    {"KRV_SG_TEAMSTATS",
+     [](const Expansion& e) {
+       write_team_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
+                        e.text("HEADC").get());
+       return true;
+     }},
+    {"KRV_TIMELINE",
+     [](const Expansion& e) {
+       write_frag_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       return true;
+     }},
+    {"KRV_SG_RANKS",
+     [](const Expansion& e) {
+       write_player_ranking(e.out, game(e), *e.context.queue, e.text("REDC").get(),
+                            e.text("BLUEC").get(), e.text("NEUTRALC").get(), e.text("HEADC").get(),
+                            e.has("NOCOLORS") ? nullptr : e.context.palette);
+       return true;
+     }},
+    {"KRV_SG_KILLTABLE",
+     [](const Expansion& e) {
+       write_kill_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
+                        e.text("NEUTRALC").get(), e.text("SUICIDEC").get());
+       return true;
+     }},
+    {"KRV_SG_WEAPONS",
+     [](const Expansion& e) {
+       write_cause_table(e.out, game(e).kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SG_SUICIDEWEAPONS",
+     [](const Expansion& e) {
+       write_cause_table(e.out, game(e).suicides_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SG_TEAMKILLWEAPONS",
+     [](const Expansion& e) {
+       write_cause_table(e.out, game(e).team_kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SG_ITEMS",
+     [](const Expansion& e) {
+       write_item_table(e.out, game(e).items, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SG_MAPNAME",
+     [](const Expansion& e) {
+       write_html_escaped(e.out, game(e).map_name ? game(e).map_name->c_str() : nullptr);
+       return true;
+     }},
+    {"KRV_SG_MAPFULLNAME",
+     [](const Expansion& e) {
+       const char* map = game(e).map_name ? game(e).map_name->c_str() : nullptr;
+       write_html_escaped(e.out, map_long_name(map));
+       std::fputs(" (", e.out);
+       write_html_escaped(e.out, map);
+       std::fputs(")", e.out);
+       return true;
+     }},
+    {"KRV_SG_MAPLONGNAME",
+     [](const Expansion& e) {
+       write_html_escaped(e.out,
+                          map_long_name(game(e).map_name ? game(e).map_name->c_str() : nullptr));
+       return true;
+     }},
+    {"KRV_SG_SERVERNAME",
+     [](const Expansion& e) {
+       write_html_escaped(e.out, game(e).host_name ? game(e).host_name->c_str() : nullptr);
+       return true;
+     }},
+    {"KRV_SG_FRAGMASTERNAME",
+     [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::frags); }},
+    {"KRV_SG_EASYPREYNAME",
+     [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::deaths); }},
+    {"KRV_SG_FOOLNAME",
+     [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::suicides); }},
+    {"KRV_SG_EFFECTIVENESSNAME",
+     [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::effectiveness); }},
+    {"KRV_SG_ROBUSTNESSNAME",
+     [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::avg_lifetime); }},
+};
+
+// Player tags: the page has a game and one of its players.
+const TagRow kPlayerTags[] = {
+    {"KRV_SP_PLAYERNAME",
+     [](const Expansion& e) {
+       write_player_name(e.out, game(e), e.page.playerid);
+       return true;
+     }},
+    {"KRV_SP_WEAPON",
+     [](const Expansion& e) {
+       write_cause_table(e.out, player(e).kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SP_TEAMKILLWEAPON",
+     [](const Expansion& e) {
+       write_cause_table(e.out, player(e).team_kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SP_SUICIDEWEAPON",
+     [](const Expansion& e) {
+       write_cause_table(e.out, player(e).suicides_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SP_ITEMS",
+     [](const Expansion& e) {
+       write_item_table(e.out, player(e).items, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_SP_KILLTABLE",
+     [](const Expansion& e) {
+       write_player_kill_table(e.out, game(e), e.page.playerid, e.text("REDC").get(),
+                               e.text("BLUEC").get(), e.text("NEUTRALC").get(),
+                               e.text("HEADC").get(), e.has("SHOWALL"));
+       return true;
+     }},
+};
+
+// All-games tags, first group: any page.
+const TagRow kAllGamesTags[] = {
+    {"KRV_GAMETABLE",
+     [](const Expansion& e) {
+       const int cols = columns(e);
+       write_game_list(e.out, *e.context.games, *e.context.queue, cols < 0 ? 3 : cols,
+                       !e.has("NOGAMETYP"));
+       return true;
+     }},
+    {"KRV_CALCULATIONSTRING",
+     [](const Expansion& e) {
+       write_html_escaped(e.out, e.context.formula_text);
+       return true;
+     }},
+    {"KRV_AG_STATS",
+     [](const Expansion& e) {
+       write_all_games_totals(e.out, *e.context.games, e.text("HEADC").get());
+       return true;
+     }},
+    {"KRV_AG_WEAPONS",
+     [](const Expansion& e) {
+       write_all_games_cause_table(e.out, *e.context.games, &Game::kills_by_cause, columns(e),
+                                   e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AG_TEAMKILLWEAPONS",
+     [](const Expansion& e) {
+       write_all_games_cause_table(e.out, *e.context.games, &Game::team_kills_by_cause, columns(e),
+                                   e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AG_SUICIDEWEAPONS",
+     [](const Expansion& e) {
+       write_all_games_cause_table(e.out, *e.context.games, &Game::suicides_by_cause, columns(e),
+                                   e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AG_ITEMS",
+     [](const Expansion& e) {
+       write_all_games_item_table(e.out, *e.context.games, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+};
+
+// The sort key of the all-players table: the last of the sort words in this list wins.
+int sort_key(const Expansion& e) {
+  static const char* const kSortWords[] = {"SORTDEATHS",    "SORTKILLS", "SORTTIME",
+                                           "SORTSUICIDES",  "SORTFPH",   "SORTNAME",
+                                           "SORTEFFICENCY", "SORTTTL"};
+  int key = kSortFrags;
+  for (int i = 0; i < 8; ++i) {
+    if (e.has(kSortWords[i])) key = i + 1;
+  }
+  return key;
+}
+
+// The player of an all-games player page; the AP tags write nothing (and count as unknown)
+// on a page without one.
+const AllGamesPlayer* all_player(const Expansion& e) {
+  return e.page.all_player;
+}
+
+// Queues the page that FILE names, unless a queued page already has that template.
+bool queue_named_page(const Expansion& e) {
+  const std::optional<std::string> file = tag_string(e.tag, "FILE");
+  if (!file) return true;
+  if (!page_queue_has_template(*e.context.queue, file->c_str())) {
+    const std::string params(e.tag);
+    page_queue_push(*e.context.queue, file->c_str(), file->c_str(), params.c_str());
+  }
+  return true;
+}
+
+// All-games tags, second group: any page, when nothing of the first group matched.
+const TagRow kSecondGroupTags[] = {
+    {"KRV_AG_FRAGMASTERNAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::frags);
+     }},
+    {"KRV_AG_EASYPREYNAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::deaths);
+     }},
+    {"KRV_AG_FOOLNAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::suicides);
+     }},
+    {"KRV_AG_EFFECTIVENESSNAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::effectiveness);
+     }},
+    {"KRV_AG_LONGTIMENAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::play_time);
+     }},
+    {"KRV_AG_ROBUSTNESSNAME",
+     [](const Expansion& e) {
+       return award_name(e, e.context.totals->players, &AllGamesPlayer::avg_lifetime);
+     }},
+    {"KRV_AP_ALLSTATS",
+     [](const Expansion& e) {
+       write_all_players_table(e.out, *e.context.totals, e.text("HEADC").get(),
+                               e.text("SORTC").get(), *e.context.queue, sort_key(e),
+                               e.has("HUMANONLY"));
+       return true;
+     }},
+    {"KRV_AP_PLAYERNAME",
+     [](const Expansion& e) {
+       if (!all_player(e)) return false;
+       write_rendered_name(e.out, all_player(e)->name.c_str());
+       return true;
+     }},
+    {"KRV_AP_WEAPONS",
+     [](const Expansion& e) {
+       if (!all_player(e)) return false;
+       write_cause_table(e.out, all_player(e)->kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AP_SUICIDEWEAPONS",
+     [](const Expansion& e) {
+       if (!all_player(e)) return false;
+       write_cause_table(e.out, all_player(e)->suicides_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AP_TEAMKILLWEAPONS",
+     [](const Expansion& e) {
+       if (!all_player(e)) return false;
+       write_cause_table(e.out, all_player(e)->team_kills_by_cause, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AP_ITEMS",
+     [](const Expansion& e) {
+       if (!all_player(e)) return false;
+       write_item_table(e.out, all_player(e)->items, columns(e), e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_DATE",
+     [](const Expansion& e) {
+       write_date(e.out, local_now());
+       return true;
+     }},
+    {"KRV_TIME",
+     [](const Expansion& e) {
+       write_time(e.out, local_now());
+       return true;
+     }},
+    {"KRV_IF", [](const Expansion&) { return true; }},
+    {"KRV_ENDIF", [](const Expansion&) { return true; }},
+    {"KRV_HTML", queue_named_page},
+};
+
+// Expands every row whose name the tag holds; true when any of them was written.
+template <size_t N>
+bool expand_rows(const TagRow (&rows)[N], const Expansion& e) {
+  bool handled = false;
+  for (const TagRow& row : rows) {
+    if (e.has(row.name) && row.expand(e)) handled = true;
+  }
+  return handled;
+}
+
+}  // namespace
+
+void dispatch_tag(std::string_view tag, const PageContext& context) {
+  const PageTarget page = page_target(context.params, *context.games, *context.totals);
+  const Expansion e{tag, context, page, context.out};
+
+  bool handled = false;
+  if (page.game) {
+    handled = expand_rows(kGameTags, e);
+    if (page.player && expand_rows(kPlayerTags, e)) handled = true;
+    if (handled) return;
+  }
+  if (expand_rows(kAllGamesTags, e)) return;
+  handled = expand_rows(kSecondGroupTags, e);
+  if (e.has("_VW_") || e.has("_VI_") || e.has("_VG_")) {
+    handled = write_value_tag(context.out, tag, page, context);
+  }
+  if (!handled) {
+    const std::string text(tag);
+    std::fprintf(stderr, "Unknown KRV-Tag -> %s\n", text.c_str());
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Reads a template as a sequence of text chunks and tags. A chunk ends before the next '<'
+// (or after `limit` characters, or at the end of the file); a tag runs from its '<' to its
+// '>'. The file is read in large blocks, never held whole.
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+class TemplateReader {
+ public:
+  // Reads from file, which stays open and owned by the caller.
+  explicit TemplateReader(std::FILE* file);
+  TemplateReader(const TemplateReader&) = delete;
+  TemplateReader& operator=(const TemplateReader&) = delete;
+
+  // True once a read has met the end of the file.
+  bool at_end() const { return at_end_; }
+
+  // The next byte without taking it; -1 at the end of the file.
+  int peek();
+  // Takes n bytes (at most those available after peek) into out.
+  void take(char* out, size_t n);
+  // The bytes available in the block from the current position (after a peek).
+  const char* data() const { return buffer_.data() + pos_; }
+  size_t available() const { return end_ - pos_; }
+
+ private:
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+// Reads text into buffer up to the next '<' (left for the tag reader), at most limit
+// characters, or to the end of the file. Terminates it with a zero; returns its length.
+size_t read_template_text(TemplateReader& in, char* buffer, size_t limit);
+
+// Reads a tag into buffer up to and including its '>', at most limit characters, and
+// terminates it with a zero; returns its length. A tag that is not closed within limit
+// characters or before the end of the file ends the program with "tag-error (not closed or
+// to long)" and the text read.
+size_t read_template_tag(TemplateReader& in, char* buffer, size_t limit);

@@ -1,0 +1,14 @@
+#pragma once
+// Value tags: single numbers in a page. "_VW_" kills by a weapon, "_VI_" pickups of an
+// item or item group, "_VG_" counters (frags, award counts); a scope word (_AG_, _AP_,
+// _SG_, _SP_, and for weapons _AGT_ ... _SPS_) says which record counts. With " GFX" the
+// number is written as digit images, with optional " PRE=" prefix and " POST=" extension.
+
+#include <string_view>
+
+#include "pages/page_context.h"
+
+// Writes the tag's value; false (nothing written) when the tag names no value this page
+// has.
+bool write_value_tag(std::FILE* out, std::string_view tag, const PageTarget& page,
+                     const PageContext& context);
