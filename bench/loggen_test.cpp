@@ -38,13 +38,21 @@ TEST(LogGenerator, KorvaneReadsItWithOnlyTheMeantWarnings) {
   testing_support::TempDir dir;
   std::string log = (dir.path() / "games.log").string();
   output_of(KORVANE_LOGGEN + kArgs + " --drop 20 --cutoff 10 > " + log);
-  std::string console = output_of(std::string(KORVANE_BINARY) + " -a " + log + " 2>&1");
-  std::istringstream lines(console);
+  std::string console =
+      output_of(std::string(KORVANE_BINARY) + " -a -t " KORVANE_SOURCE_DIR
+                "/testdata/templates/minimal -o " + (dir.path() / "site").string() + " " + log +
+                " 2>&1");
+  // The reading phase warns only where the generator meant it to; the page phase not at all.
+  const size_t pages = console.find("  writing HTML-pages and png-images\n");
+  ASSERT_NE(pages, std::string::npos) << console;
+  EXPECT_EQ(console.find("Unknown", pages), std::string::npos) << console.substr(pages);
+  EXPECT_EQ(console.find("ERROR", pages), std::string::npos) << console.substr(pages);
+  std::istringstream lines(console.substr(0, pages));
   std::string line;
   const std::regex expected(
       "(( ?[0-9][0-9] )*(Unknown item :  [0-9]+ (item_armor_jacket|weapon_grapplinghook|"
       "item_botroam)|Unknown Key-Word : -)?)|  parsed 12 games|  using [0-9]+ MB [0-9]{6} bytes "
-      "of memory|  writing HTML-pages and png-images|done");
+      "of memory");
   while (std::getline(lines, line))
     EXPECT_TRUE(std::regex_match(line, expected)) << line;
   EXPECT_NE(console.find("parsed 12 games"), std::string::npos) << console;

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "testing/temp_dir.h"
@@ -19,8 +21,9 @@ struct Result {
   int status;
 };
 
-Result run_case(const std::string& args) {
+Result run_case(const std::string& args, const std::string& site = "") {
   std::string command = kSource + "/scripts/e2e-run " KORVANE_BINARY " " + args;
+  if (!site.empty()) command = "E2E_SITE=" + site + " " + command;
   Result r{"", -1};
   std::FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
@@ -48,6 +51,39 @@ TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
     ++ran;
   }
   EXPECT_GT(ran, 0);
+}
+
+// The files of a folder, by their path relative to it.
+std::map<std::string, std::string> files_of(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[entry.path().lexically_relative(folder).string()] =
+        testing_support::read_file(entry.path().string());
+  }
+  return files;
+}
+
+// The whole site of the small log with the test templates, byte for byte: every page,
+// chart and static file (the test templates hold no date or time tags).
+TEST(EndToEnd, SiteMatchesGoldenFiles) {
+  testing_support::TempDir dir;
+  const std::string site = (dir.path() / "site").string();
+  Result r = run_case("-a small.log", site);
+  EXPECT_EQ(r.status, 0) << r.console;
+  const auto written = files_of(site);
+  const auto golden = files_of(kSource + "/testdata/e2e/site");
+  ASSERT_FALSE(golden.empty());
+  for (const auto& [name, bytes] : golden) {
+    auto found = written.find(name);
+    if (found == written.end()) {
+      ADD_FAILURE() << name << " was not written";
+    } else {
+      EXPECT_EQ(found->second, bytes) << name;
+    }
+  }
+  for (const auto& [name, bytes] : written)
+    EXPECT_TRUE(golden.count(name)) << name << " was written but is not in the golden site";
 }
 
 TEST(EndToEnd, RealServerLogAsANewUserRunsIt) {

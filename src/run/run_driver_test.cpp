@@ -21,6 +21,8 @@ TEST(ProcessLog, KeepsAtMost1024Games) {
   std::string path = dir.write("games.log", log);
   settings() = Settings{};
   settings().formula_text = "F";
+  settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
+  settings().output_dir = (dir.path() / "site").string();
   CaptureStderr();
   EXPECT_EQ(process_log(path.c_str()), 1);
   std::string console = GetCapturedStderr();
