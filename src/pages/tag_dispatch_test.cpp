@@ -1,0 +1,203 @@
+#include "pages/tag_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "log/player_name.h"
+#include "testing/mem_output.h"
+#include "testing/site_fixture.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+struct Written {
+  std::string page;
+  std::string console;
+};
+
+Written dispatch(testing_support::SiteFixture& site, const char* params, const std::string& tag) {
+  testing_support::MemOutput out;
+  PageContext context = site.context(out.file(), params);
+  CaptureStderr();
+  dispatch_tag(tag, context);
+  std::string console = GetCapturedStderr();
+  return {out.text(), console};
+}
+
+std::string rendered(const char* name) {
+  return render_name(name);
+}
+
+std::string unknown(const std::string& tag) {
+  return "Unknown KRV-Tag -> " + tag + "\n";
+}
+
+TEST(DispatchTag, GameAndPlayerTagsNeedTheirPageNumbers) {
+  testing_support::SiteFixture site;
+  struct Case {
+    const char* params;
+    const char* tag;
+    bool known;
+  };
+  const Case cases[] = {
+      {nullptr, "<KRV_SG_STATS>", false},
+      {nullptr, "<KRV_SG_MAPNAME>", false},
+      {"GAMEID=0000", "<KRV_SG_MAPNAME>", true},
+      {"GAMEID=0002", "<KRV_SG_MAPNAME>", false},  // past the game list
+      {"GAMEID=0000", "<KRV_SP_PLAYERNAME>", false},
+      {"<GAMEID=0000 PLAYERID=002>", "<KRV_SP_PLAYERNAME>", true},
+      {"<GAMEID=0000 PLAYERID=003>", "<KRV_SP_PLAYERNAME>", false},  // past the players
+      {nullptr, "<KRV_AP_PLAYERNAME>", false},
+      {"PLAYERID=003", "<KRV_AP_PLAYERNAME>", true},
+      {"PLAYERID=004", "<KRV_AP_PLAYERNAME>", false},
+      {nullptr, "<KRV_AP_WEAPONS>", false},
+      {nullptr, "<KRV_NOTHING>", false},
+      {nullptr, "<KRV_IF SG_CTF>", true},
+      {nullptr, "<KRV_ENDIF SG_CTF>", true},
+      {nullptr, "<KRV_HTML>", true},
+  };
+  for (const Case& c : cases) {
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.console, c.known ? "" : unknown(c.tag))
+        << c.tag << " " << (c.params ? c.params : "");
+    if (!c.known) {
+      EXPECT_EQ(w.page, "") << c.tag;
+    }
+  }
+}
+
+TEST(DispatchTag, NamesAndTextsOfAGame) {
+  testing_support::SiteFixture site;
+  struct Case {
+    const char* params;
+    const char* tag;
+    std::string page;
+  };
+  const Case cases[] = {
+      // Texts from the log and the command line are escaped; names are rendered.
+      {"GAMEID=0000", "<KRV_SG_SERVERNAME>", "&lt;&lt;Best CTF&gt;&gt;"},
+      {"GAMEID=0000", "<KRV_SG_MAPNAME>", "q3ctf1"},
+      {"GAMEID=0000", "<KRV_SG_MAPFULLNAME>", "q3ctf1 (q3ctf1)"},
+      {"GAMEID=0000", "<KRV_SG_MAPLONGNAME>", "q3ctf1"},
+      {nullptr, "<KRV_CALCULATIONSTRING>", "F-((D/2)+(S))"},
+      {"GAMEID=0000", "<KRV_SG_FRAGMASTERNAME>", rendered("Amy")},
+      {"GAMEID=0000", "<KRV_SG_EASYPREYNAME>", rendered("Bob")},
+      {"GAMEID=0000", "<KRV_SG_FOOLNAME>", rendered("Cid_[3]")},
+      {"GAMEID=0001", "<KRV_SG_EASYPREYNAME>", rendered("Amy")},  // a tie: the first wins
+      {"<GAMEID=0000 PLAYERID=001>", "<KRV_SP_PLAYERNAME>", rendered("Bob")},
+      {"PLAYERID=003", "<KRV_AP_PLAYERNAME>", rendered("Dan")},
+      {nullptr, "<KRV_AG_FRAGMASTERNAME>", rendered("Amy")},
+      {nullptr, "<KRV_AG_EASYPREYNAME>", rendered("Bob")},
+      {nullptr, "<KRV_AG_FOOLNAME>", rendered("Cid_[3]")},
+  };
+  for (const Case& c : cases) {
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.page, c.page) << c.tag;
+    EXPECT_EQ(w.console, "") << c.tag;
+  }
+}
+
+TEST(DispatchTag, TheFormulaTextIsEscaped) {
+  testing_support::SiteFixture site;
+  testing_support::MemOutput out;
+  PageContext context = site.context(out.file(), nullptr);
+  context.formula_text = "F<D&K>1";
+  dispatch_tag("<KRV_CALCULATIONSTRING>", context);
+  EXPECT_EQ(out.text(), "F&lt;D&amp;K&gt;1");
+}
+
+TEST(DispatchTag, AwardsOverNoPlayersNameNobody) {
+  testing_support::SiteFixture site(
+      " 0:00 InitGame: \\g_gametype\\0\\mapname\\q3dm1\n 0:10 Exit: Fraglimit hit.\n"
+      " 0:11 ShutdownGame:\n");
+  for (const char* tag : {"<KRV_AG_FRAGMASTERNAME>", "<KRV_AG_ROBUSTNESSNAME>"}) {
+    const Written w = dispatch(site, nullptr, tag);
+    EXPECT_EQ(w.page, "") << tag;
+    EXPECT_EQ(w.console, "") << tag;
+  }
+  const Written w = dispatch(site, "GAMEID=0000", "<KRV_SG_FRAGMASTERNAME>");
+  EXPECT_EQ(w.page + w.console, "");
+}
+
+TEST(DispatchTag, TimelineOnAPageWithoutAGameIsTheTime) {
+  testing_support::SiteFixture site;
+  const Written w = dispatch(site, nullptr, "<KRV_TIMELINE>");
+  EXPECT_TRUE(std::regex_match(w.page, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"))) << w.page;
+  EXPECT_EQ(w.console, "");
+}
+
+TEST(DispatchTag, AMatchInTheFirstAllGamesGroupEndsTheSearch) {
+  testing_support::SiteFixture site;
+  const Written w = dispatch(site, nullptr, "<KRV_CALCULATIONSTRING KRV_DATE>");
+  EXPECT_EQ(w.page, "F-((D/2)+(S))");
+}
+
+TEST(DispatchTag, HtmlQueuesTheNamedPageOnce) {
+  testing_support::SiteFixture site;
+  dispatch(site, nullptr, "<KRV_HTML FILE=extra.html GAMEID=0001>");
+  dispatch(site, "GAMEID=0000", "<KRV_HTML FILE=extra.html>");
+  ASSERT_EQ(site.queue.pages.size(), 1u);
+  const QueuedPage& page = site.queue.pages[0];
+  EXPECT_EQ(page.template_name, "extra.html");
+  EXPECT_EQ(page.output_name, "extra.html");
+  EXPECT_EQ(page.params, "<KRV_HTML FILE=extra.html GAMEID=0001>");
+}
+
+TEST(DispatchTag, ValueTags) {
+  testing_support::SiteFixture site;
+  struct Case {
+    const char* params;
+    const char* tag;
+    std::optional<std::string> page;  // none: unknown tag
+  };
+  const Case cases[] = {
+      {"GAMEID=0000", "<KRV_SG_VW_ROCKET>", "1"},
+      {"GAMEID=0000", "<KRV_SG_VW_ROCKET ALL>", "2"},
+      {"GAMEID=0000", "<KRV_SG_VW_SPLASH>", "1"},
+      {"GAMEID=0000", "<KRV_SGS_VW_ROCKETSPLASH>", "1"},
+      {"GAMEID=0000", "<KRV_SGT_VW_ROCKET>", "0"},
+      {nullptr, "<KRV_SG_VW_ROCKET>", std::nullopt},
+      {nullptr, "<KRV_AG_VW_RAILGUN>", "2"},
+      {"PLAYERID=000", "<KRV_AP_VW_RAILGUN>", "1"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VW_ROCKET ALL>", "2"},
+      {nullptr, "<KRV_AG_VW_NOSUCHWEAPON>", std::nullopt},
+      {nullptr, "<KRV_AG_VW_ABCDEFGHIJKLMNOPQRSTU>", std::nullopt},
+      {"GAMEID=0000", "<KRV_SG_VI_ALL_ARMOR>", "1"},
+      {"GAMEID=0000", "<KRV_SG_VI_ALL_POWERUPS>", "1"},
+      {"GAMEID=0000", "<KRV_SG_VI_QUAD_DAMAGE>", "1"},
+      {"GAMEID=0000", "<KRV_SG_VI_HEALTH>", "0"},
+      {"GAMEID=0000", "<KRV_SG_VI_>", std::nullopt},
+      {nullptr, "<KRV_AP_VI_ALL_ARMOR>", std::nullopt},
+      {"GAMEID=0001", "<KRV_SG_VG_FRAGCOUNTER>", "2"},
+      {"<GAMEID=0000 PLAYERID=002>", "<KRV_SP_VG_FRAGCOUNTER>", "-1"},
+      {"GAMEID=0000", "<KRV_SG_VG_FRAGMASTERCOUNT>", "2"},
+      {"GAMEID=0000", "<KRV_SG_VG_EASYPREYCOUNT>", "2"},
+      {"GAMEID=0000", "<KRV_SG_VG_FOOLCOUNT>", "1"},
+      {nullptr, "<KRV_AG_VG_FRAGMASTERCOUNT>", "3"},
+      {"GAMEID=0000", "<KRV_SG_VG_FRAGMASTERCOUNT KRV_AG_VG_>", "3"},  // all games win
+      {nullptr, "<KRV_AG_VG_NOTHING>", std::nullopt},
+      {nullptr, "<KRV_SG_VG_FRAGMASTERCOUNT>", std::nullopt},
+      {nullptr, "<KRV_AG_VG_FRAGMASTERCOUNT GFX>", "<img src=\"pix/3.jpg\">"},
+      {nullptr, "<KRV_AG_VG_FRAGMASTERCOUNT GFX PRE=red POST=gif>", "<img src=\"pix/red3.gif\">"},
+  };
+  for (const Case& c : cases) {
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.page, c.page.value_or("")) << c.tag;
+    EXPECT_EQ(w.console, c.page ? "" : unknown(c.tag)) << c.tag;
+  }
+}
+
+TEST(DispatchTag, AValueOfMinus100OrLessIsNotWritten) {
+  testing_support::SiteFixture site;
+  site.totals->frags = -150;
+  const Written w = dispatch(site, nullptr, "<KRV_AG_VG_FRAGCOUNTER>");
+  EXPECT_EQ(w.page, "");
+  EXPECT_EQ(w.console, unknown("<KRV_AG_VG_FRAGCOUNTER>"));
+}
+
+}  // namespace
