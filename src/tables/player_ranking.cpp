@@ -1,5 +1,96 @@
 #include "tables/player_ranking.h"
 
-// Not written yet: the ranking comes with its own change.
-void write_player_ranking(std::FILE*, const Game&, PageQueue&, const char*, const char*,
-                          const char*, const char*, Palette*) {}
+#include <array>
+
+#include "stats/ranking.h"
+#include "tables/html_text.h"
+
+namespace {
+
+// Frags per hour over a player's play time; 0 for no time at all, so no page shows "inf".
+double frags_per_hour(int32_t seconds, int32_t frags) {
+  return seconds == 0 ? 0.0 : 3600.0 / seconds * frags;
+}
+
+}  // namespace
+
+const char* player_team_color(const GamePlayer& p, const char* red_color, const char* blue_color,
+                              const char* neutral_color) {
+  if (p.was_red && !p.was_blue) return red_color;
+  if (p.was_blue && !p.was_red) return blue_color;
+  return neutral_color;
+}
+
+void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, const char* red_color,
+                          const char* blue_color, const char* neutral_color, const char* head_color,
+                          Palette* palette) {
+  std::array<char, 2048> buffer{};
+  const std::vector<int> order = rank_by_frags(game);
+  const bool team_game = is_team_game(game);
+
+  if (head_color)
+    std::fprintf(out, "<tr bgcolor=\"%s\">", head_color);
+  else
+    std::fprintf(out, "<tr>");
+  std::fprintf(out, "<th>Name</th><th>Handic.</th><th>Ping</th>");
+  std::fprintf(out, "<th>Time</th><th>Kills</th>");
+  if (team_game) std::fprintf(out, "<th>TKills</th>");
+  std::fprintf(out, "<th>Deaths</th><th>Suic.</th><th>Pickups</th>");
+  std::fprintf(out, "<th>TTL</th>");
+  std::fprintf(out, "<th>Frags</th>");
+  std::fprintf(out, "<th>FPH</th>");
+  std::fprintf(out, "<th>Eff.</th>");
+  if (is_ctf(game)) std::fprintf(out, "<th>Score</th>\n");
+  std::fprintf(out, "</tr>\n");
+
+  for (size_t j = 0; j < order.size(); ++j) {
+    const int position = order[j];
+    const GamePlayer& p = *game.players[static_cast<size_t>(position)];
+    // A waiting player of a tournament gets no row, but keeps their place: the next row's
+    // page name and colour are those of the following place.
+    if (is_waiting_player(game, p)) continue;
+    const int place = static_cast<int>(j);
+    const double fph = frags_per_hour(p.play_time, p.frags);
+    std::snprintf(buffer.data(), buffer.size(), "%02i_%02i.html", game.index, place);
+
+    if (team_game) {
+      const char* color = player_team_color(p, red_color, blue_color, neutral_color);
+      if (color)
+        std::fprintf(out, "<tr bgcolor=\"%s\">", color);
+      else
+        std::fprintf(out, "<tr>");
+    } else if (neutral_color) {
+      std::fprintf(out, "<tr bgcolor=\"%s\">\n", neutral_color);
+    } else {
+      std::fprintf(out, "<tr>");
+    }
+
+    std::fprintf(out, "<td align=center><a href=\"%s\">", buffer.data());
+    // The place's palette entry is the colour of the player's line in the frag chart.
+    if (palette) std::fprintf(out, "<font color=\"#%s\">", palette_hex(*palette, place + 1));
+    write_rendered_name(out, p.name ? p.name->c_str() : nullptr);
+    if (palette) std::fprintf(out, "</font>");
+    std::fprintf(out, "</a></td>\n");
+
+    std::fprintf(out, "<td align=center>%i</td>\n", p.handicap);
+    std::fprintf(out, "<td align=center>%i</td>\n", p.ping);
+    std::fprintf(out, "<td align=center>%i:%02i</td>\n", p.play_time / 60, p.play_time % 60);
+    std::fprintf(out, "<td align=center>%i</td>\n", p.kills);
+    if (team_game) std::fprintf(out, "<td align=center>%i</td>\n", p.team_kills);
+    std::fprintf(out, "<td align=center>%i</td>\n", p.deaths);
+    std::fprintf(out, "<td align=center>%i</td>", p.suicides);
+    std::fprintf(out, "<td align=center>%i</td>", p.item_pickups);
+    std::fprintf(out, "<td align=center>%2.2f</td>\n", p.avg_lifetime);
+    std::fprintf(out, "<td align=center>%i</td>\n", p.frags);
+    std::fprintf(out, "<td align=center>%2.2f</td>\n", fph);
+    std::fprintf(out, "<td align=center>%2.2f</td>\n", p.effectiveness);
+    if (is_ctf(game)) std::fprintf(out, "<td align=center>%i</td>\n", p.score);
+    std::fprintf(out, "</tr>\n");
+
+    // The page name carries the ranking place, the parameters the position in players.
+    std::array<char, 2048> params{};
+    std::snprintf(params.data(), params.size(), "<GAMEID=%04i PLAYERID=%03i>", game.index,
+                  position);
+    page_queue_push(queue, "sp_player.html", buffer.data(), params.data());
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The ranking of a game's players, best fragger first, each row linking to the player's
-// page "%02i_%02i.html" (queued from "sp_player.html").
+// page "%02i_%02i.html" (queued from "sp_player.html"). The kill tables colour their
+// players by the same team rule.
 
 #include <cstdio>
 
@@ -8,7 +9,12 @@
 #include "log/game.h"
 #include "pages/page_queue.h"
 
+// The team colour of a player: red_color or blue_color for a player who was only on that
+// team, neutral_color for one who was on both or on neither; null when that one is null.
+const char* player_team_color(const GamePlayer& p, const char* red_color, const char* blue_color,
+                              const char* neutral_color);
+
 // Colours are the tag's texts or null; palette null writes names without chart colours.
-void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
-                          const char* red_color, const char* blue_color,
-                          const char* neutral_color, const char* head_color, Palette* palette);
+void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, const char* red_color,
+                          const char* blue_color, const char* neutral_color, const char* head_color,
+                          Palette* palette);
