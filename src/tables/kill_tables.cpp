@@ -1,8 +1,178 @@
 #include "tables/kill_tables.h"
 
-// Not written yet: the kill tables come with their own change.
-void write_kill_table(std::FILE*, const Game&, const char*, const char*, const char*, const char*) {
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "log/vocabulary.h"
+#include "stats/ranking.h"
+#include "tables/html_text.h"
+#include "tables/player_ranking.h"
+
+namespace {
+
+// The weapon columns of a player's kill table, each with the causes of death it counts
+// (the second -1 when it counts one); the label is that of the first cause.
+struct WeaponColumn {
+  int cause;
+  int splash_cause;
+};
+constexpr std::array<WeaponColumn, 9> kWeaponColumns = {{
+    {1, -1},   // Shotgun
+    {2, -1},   // Gauntlet
+    {3, -1},   // Machinegun
+    {4, 5},    // Grenade, Grenade Splash
+    {6, 7},    // Rocket, Rocket Splash
+    {8, 9},    // Plasma, Plasma Splash
+    {10, -1},  // Railgun
+    {11, -1},  // Lightning
+    {12, 13},  // BFG, BFG Splash
+}};
+
+bool column_counts(const WeaponColumn& column, int32_t cause) {
+  return cause == column.cause || (column.splash_cause >= 0 && cause == column.splash_cause);
 }
-void write_player_name(std::FILE*, const Game&, int) {}
-void write_player_kill_table(std::FILE*, const Game&, int, const char*, const char*, const char*,
-                             const char*, bool) {}
+
+const char* name_of(const GamePlayer& p) {
+  return p.name ? p.name->c_str() : nullptr;
+}
+
+// How often p killed the player at position victim (p's own position: p's suicides).
+int32_t kills_of_entry(const GamePlayer& p, int victim) {
+  return victim >= 0 && victim < kMaxPlayers ? p.kills_of[static_cast<size_t>(victim)] : 0;
+}
+
+// The positions in players in ranking order, waiting players of a tournament left out.
+std::vector<int> shown_positions(const Game& game) {
+  std::vector<int> shown;
+  for (int position : rank_by_frags(game))
+    if (!is_waiting_player(game, *game.players[static_cast<size_t>(position)]))
+      shown.push_back(position);
+  return shown;
+}
+
+const GamePlayer& player_at(const Game& game, int position) {
+  return *game.players[static_cast<size_t>(position)];
+}
+
+// True when causes holds an event with any cause that column counts.
+bool column_used(const zel_iarray* causes, const WeaponColumn& column) {
+  if (!causes) return false;
+  if (zel_iarray_count_of(causes, column.cause) > 0) return true;
+  return column.splash_cause >= 0 && zel_iarray_count_of(causes, column.splash_cause) > 0;
+}
+
+int32_t series_length(const zel_iarray_ptr& series) {
+  return series ? std::max(zel_iarray_length(series.get()), 0) : 0;
+}
+
+}  // namespace
+
+void write_kill_table(std::FILE* out, const Game& game, const char* red_color,
+                      const char* blue_color, const char* neutral_color,
+                      const char* suicide_color) {
+  const std::vector<int> shown = shown_positions(game);
+  // The column width counts every player, the waiting players of a tournament included.
+  const int width = 100 / (static_cast<int>(game.players.size()) + 1);
+
+  std::fprintf(out, "<td> </td>\n");
+  for (int position : shown) {
+    const GamePlayer& p = player_at(game, position);
+    std::fprintf(out, "<td valign=bottom align=center width=%i%%", width);
+    const char* color = player_team_color(p, red_color, blue_color, neutral_color);
+    if (color)
+      std::fprintf(out, " bgcolor=\"%s\">\n", color);
+    else
+      std::fprintf(out, ">\n");
+    std::fprintf(out, "<small><small>");
+    write_rendered_name(out, name_of(p));
+    std::fprintf(out, "</small></small>");
+    std::fprintf(out, "</td>");
+  }
+  for (size_t j = 0; j < shown.size(); ++j) {
+    const GamePlayer& killer = player_at(game, shown[j]);
+    std::fprintf(out, "</tr><tr><td align=right height=30");
+    const char* color = player_team_color(killer, red_color, blue_color, neutral_color);
+    if (color)
+      std::fprintf(out, " bgcolor=\"%s\">\n", color);
+    else
+      std::fprintf(out, ">\n");
+    std::fprintf(out, "<small>");
+    write_rendered_name(out, name_of(killer));
+    std::fprintf(out, "</small></td>");
+    for (size_t k = 0; k < shown.size(); ++k) {
+      const int32_t count = kills_of_entry(killer, shown[k]);
+      if (k == j && suicide_color)
+        std::fprintf(out, "<td align=center bgcolor=\"%s\">%i</td>", suicide_color, count);
+      else
+        std::fprintf(out, "<td align=center>%i</td>", count);
+    }
+  }
+  std::fprintf(out, "</tr>\n");
+}
+
+void write_player_name(std::FILE* out, const Game& game, int player) {
+  if (player < 0 || static_cast<size_t>(player) >= game.players.size()) return;
+  write_rendered_name(out, name_of(*game.players[static_cast<size_t>(player)]));
+}
+
+void write_player_kill_table(std::FILE* out, const Game& game, int player, const char* red_color,
+                             const char* blue_color, const char* neutral_color,
+                             const char* head_color, bool show_all) {
+  // A page's player number comes from its parameters; one that names no player writes
+  // nothing rather than reading outside the game.
+  if (player < 0 || static_cast<size_t>(player) >= game.players.size()) return;
+  const GamePlayer& killer = *game.players[static_cast<size_t>(player)];
+  const std::vector<int> shown = shown_positions(game);
+
+  // A column is shown when the player has an event with any of its causes, a splash-only
+  // weapon included.
+  std::array<bool, kWeaponColumns.size()> column_shown{};
+  for (size_t c = 0; c < kWeaponColumns.size(); ++c)
+    column_shown[c] = show_all || column_used(killer.event_causes.get(), kWeaponColumns[c]);
+
+  // The player's events by victim position and column, in one pass over the series; the
+  // player's own deaths carry their own position, so their row holds their suicides.
+  std::vector<std::array<int32_t, kWeaponColumns.size()>> counts(game.players.size());
+  const int32_t events =
+      std::min({series_length(killer.event_frags), series_length(killer.event_causes),
+                series_length(killer.event_victims)});
+  for (int32_t e = 0; e < events; ++e) {
+    const int32_t victim = killer.event_victims->elems[e];
+    const int32_t cause = killer.event_causes->elems[e];
+    if (victim < 0 || static_cast<size_t>(victim) >= counts.size()) continue;
+    for (size_t c = 0; c < kWeaponColumns.size(); ++c)
+      if (column_counts(kWeaponColumns[c], cause)) counts[static_cast<size_t>(victim)][c] += 1;
+  }
+
+  if (head_color)
+    std::fprintf(out, "<tr bgcolor=\"%s\">", head_color);
+  else
+    std::fprintf(out, "<tr>\n");
+  std::fprintf(out, "<td> </td>");
+  for (size_t c = 0; c < kWeaponColumns.size(); ++c)
+    if (column_shown[c])
+      std::fprintf(out, "<td align=center>%s</td>",
+                   std::string(cause_label(kWeaponColumns[c].cause)).c_str());
+  std::fprintf(out, "</tr>\n");
+
+  for (int position : shown) {
+    const GamePlayer& victim = player_at(game, position);
+    const char* color = player_team_color(victim, red_color, blue_color, neutral_color);
+    if (color)
+      std::fprintf(out, "<tr bgcolor=\"%s\">\n", color);
+    else
+      std::fprintf(out, "<tr>\n");
+    if (head_color)
+      std::fprintf(out, "<td bgcolor=\"%s\" align=right>", head_color);
+    else
+      std::fprintf(out, "<td align=right>");
+    write_rendered_name(out, name_of(victim));
+    std::fprintf(out, "</td>");
+    for (size_t c = 0; c < kWeaponColumns.size(); ++c)
+      if (column_shown[c])
+        std::fprintf(out, "<td align=center>%i</td>", counts[static_cast<size_t>(position)][c]);
+    std::fprintf(out, "</tr>");
+  }
+}
