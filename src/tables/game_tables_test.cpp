@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "log/map_names.h"
+#include "testing/mem_output.h"
 #include "testing/temp_dir.h"
-#include "tools/file_handle.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -17,15 +16,9 @@ namespace {
 // What write puts into a file, captured in memory.
 template <typename Write>
 std::string html_of(Write write) {
-  char* data = nullptr;
-  size_t size = 0;
-  {
-    FileHandle out(open_memstream(&data, &size));
-    write(out.get());
-  }
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  testing_support::MemOutput out;
+  write(out.file());
+  return out.text();
 }
 
 std::unique_ptr<Game> make_game(int game_type, const char* map = "q3dm1") {

@@ -2,25 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "tools/file_handle.h"
+#include "testing/mem_output.h"
 
 namespace {
 
 // What write puts into a file, captured in memory.
 template <typename Write>
 std::string html_of(Write write) {
-  char* data = nullptr;
-  size_t size = 0;
-  {
-    FileHandle out(open_memstream(&data, &size));
-    write(out.get());
-  }
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  testing_support::MemOutput out;
+  write(out.file());
+  return out.text();
 }
 
 std::unique_ptr<Game> make_game(int game_type, int index = 0) {
