@@ -1,6 +1,80 @@
 #include "charts/timelines.h"
 
-// Not written yet: the charts come with their own change.
-void write_ctf_timeline(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&) {}
-void write_team_timeline(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&) {}
-void write_frag_timeline(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&) {}
+#include <array>
+#include <string>
+#include <vector>
+
+#include "stats/ranking.h"
+#include "tools/zel_iarray.h"
+#include "tools/zel_parray.h"
+
+namespace {
+
+// The series of one chart: x arrays in xs, y arrays in ys, series k at index k of both.
+// The lists only point at the game's arrays.
+struct SeriesLists {
+  zel_parray_ptr xs;
+  zel_parray_ptr ys;
+
+  explicit SeriesLists(int32_t capacity)
+      : xs(zel_parray_new(capacity)), ys(zel_parray_new(capacity)) {}
+
+  void add(const zel_iarray_ptr& x, const zel_iarray_ptr& y) {
+    // The drawing only reads the arrays; the list type holds plain pointers.
+    zel_parray_push(xs.get(), const_cast<zel_iarray*>(x.get()));
+    zel_parray_push(ys.get(), const_cast<zel_iarray*>(y.get()));
+  }
+};
+
+// The image element (it stays even when no image is made), then the image itself.
+void write_chart(std::FILE* out, const char* file_name, const ChartArgs& args,
+                 const char* output_dir, const Palette& palette, const SeriesLists& series) {
+  std::fprintf(out, "<img src=\"%s\" width=%i height=%i>", file_name, args.width, args.height);
+  const std::string path = std::string(output_dir) + "/" + file_name;
+  render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
+}
+
+// The red team's series, then the blue team's.
+SeriesLists team_series(const TeamSeries& times, const TeamSeries& values) {
+  SeriesLists series(2);
+  series.add(times[kTeamRed], values[kTeamRed]);
+  series.add(times[kTeamBlue], values[kTeamBlue]);
+  return series;
+}
+
+// The file name of a chart, from the game's index.
+using FileName = std::array<char, 2048>;
+
+}  // namespace
+
+void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                        const char* output_dir, const Palette& palette) {
+  FileName name;
+  std::snprintf(name.data(), name.size(), "%02i_ctftimeline.png", game.index);
+  write_chart(out, name.data(), args, output_dir, palette,
+              team_series(game.capture_times, game.capture_values));
+  std::fprintf(stderr, "c%02i ", game.index);
+}
+
+void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                         const char* output_dir, const Palette& palette) {
+  FileName name;
+  std::snprintf(name.data(), name.size(), "%02i_teamtimeline.png", game.index);
+  write_chart(out, name.data(), args, output_dir, palette,
+              team_series(game.score_times, game.score_values));
+  std::fprintf(stderr, "t%02i ", game.index);
+}
+
+void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                         const char* output_dir, const Palette& palette) {
+  FileName name;
+  std::snprintf(name.data(), name.size(), "%02i_fragtimeline.png", game.index);
+  const std::vector<int> order = rank_by_frags(game);
+  SeriesLists series(static_cast<int32_t>(order.size()));
+  for (int position : order) {
+    const GamePlayer& p = *game.players[static_cast<size_t>(position)];
+    series.add(p.event_times, p.event_frags);
+  }
+  write_chart(out, name.data(), args, output_dir, palette, series);
+  std::fprintf(stderr, "p%02i ", game.index);
+}

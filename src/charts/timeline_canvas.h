@@ -1,0 +1,51 @@
+#pragma once
+// The line drawing of the timeline charts: series of (x, y) points become a buffer of
+// palette indexes (0 background, k + 1 the line of series k, 8 the base line at value 0),
+// which is then stored as a PNG file. Drawing and file writing are separate steps, so the
+// pixels can be made in one place and encoded in another.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "charts/palette.h"
+#include "tools/zel_parray.h"
+
+// Where and how big a chart is drawn: the image size, the offsets of the drawing area's
+// origin from the left and the bottom edge, and the margins left free at the right and
+// the top. Offsets below 0 count as 0.
+struct ChartArgs {
+  int width = 400;
+  int height = 150;
+  int offset_x = 0;
+  int offset_y = 0;
+  int margin_right = 1;
+  int margin_top = 1;
+};
+
+inline constexpr uint8_t kBaseLineValue = 8;
+
+struct PixelFree {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
+// A drawn chart: width x height palette indexes, row by row from the top row. pixels is
+// null when the chart has no pixels (a width or height of 0) or its memory cannot be had.
+struct TimelineImage {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<uint8_t[], PixelFree> pixels;
+};
+
+// Draws the series whose x arrays (seconds since the game's start) are in xs and whose y
+// arrays are in ys, series k at index k of both; the lists only lend the arrays. The x
+// range comes from series 0, the y range from all series and always includes 0. Lines
+// are clipped to the image. An empty list prints the foundation library's messages for
+// the missing series 0 and draws only the base line.
+TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const ChartArgs& args);
+
+// Draws the series as draw_timeline does and writes the chart to path with the palette's
+// colours (write_png and its messages). Writes no file, and prints nothing, when the
+// chart has no pixels or its memory cannot be had.
+void render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,
+                     const ChartArgs& args, const Palette& palette);
