@@ -31,7 +31,7 @@ TEST(Game, PlayTimesAtDisconnectExitAndShutdown) {
   game->players[1]->play_time = 50;
   game->players[1]->client = kClientGone;
   for (auto& p : game->players)
-    p->name = "x";
+    p->name.emplace("x");
   game_exit(*game, 400);
   EXPECT_EQ(game->duration, 300);
   EXPECT_EQ(game->complete, 1);
@@ -48,7 +48,7 @@ TEST(Game, ShutdownWithoutExitMeasuresToShutdown) {
   auto game = game_new();
   game_begin(*game, 60);
   game_add_player(*game, 4, 70);
-  game->players[0]->name = "A";
+  game->players[0]->name.emplace("A");
   game->players[0]->frags = 3;
   game->captures[2] = 1;
   game->team_score[1] = -2;

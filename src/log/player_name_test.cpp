@@ -59,8 +59,11 @@ TEST(RenderName, LongNamesAreCutToAWholeBeginning) {
   EXPECT_EQ(text.size() % 7, 0u) << "no entity is cut";
 
   std::string coloured;
-  for (int i = 0; i < 1000; ++i)
-    coloured += "^" + std::to_string(i % 7) + "x";
+  for (int i = 0; i < 1000; ++i) {
+    coloured += '^';
+    coloured += std::to_string(i % 7);
+    coloured += 'x';
+  }
   text = render_name(coloured.c_str());
   EXPECT_LT(text.size(), 4096u);
   EXPECT_EQ(text.substr(text.size() - 8), "x</font>");

@@ -20,7 +20,7 @@ TEST(ProcessLog, KeepsAtMost1024Games) {
   testing_support::TempDir dir;
   std::string path = dir.write("games.log", log);
   settings() = Settings{};
-  settings().formula_text = "F";
+  settings().formula_text.emplace("F");
   settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
   settings().output_dir = (dir.path() / "site").string();
   CaptureStderr();
@@ -39,7 +39,7 @@ TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
   std::string path = dir.write("games.log", complete + incomplete + complete);
   for (bool all : {false, true}) {
     settings() = Settings{};
-    settings().formula_text = "F";
+    settings().formula_text.emplace("F");
     settings().keep_all_games = all;
     CaptureStderr();
     process_log(path.c_str());
