@@ -8,7 +8,9 @@ int handle_connect(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   size_t pos = 0;
   int32_t c = 0;
-  if (!scan_int(text, pos, c)) {
+  // Negative numbers mark an unread client (-1) or a disconnected entry (kClientGone): an
+  // entry with one would take the lines of clients that are no entries at all.
+  if (!scan_int(text, pos, c) || c < 0) {
     std::fprintf(stderr, "ClientConnect without client number\n");
     return 1;
   }

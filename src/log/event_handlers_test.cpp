@@ -194,6 +194,32 @@ TEST(HandleClients, ConnectDisconnectBeginWarnings) {
   EXPECT_EQ(g.players[3]->play_time, 200);
 }
 
+TEST(HandleClients, NegativeClientNumbersMakeNoEntry) {
+  // -1 is what a line without a readable number reads as, and -2 marks a disconnected
+  // entry: neither may become an entry that numberless lines are then booked to.
+  GameRun r = run(0,
+                  " 1:00 ClientConnect: -1\n"
+                  " 1:01 ClientConnect: -2\n"
+                  " 1:02 ClientDisconnect: 3\n"
+                  " 1:03 ClientConnect: -0x2\n"
+                  " 1:04 Item: weapon_railgun\n"
+                  " 1:05 ClientBegin:\n"
+                  " 1:06 Kill: 1 x\n");
+  EXPECT_EQ(r.console,
+            "ClientConnect without client number\n"
+            "ClientConnect without client number\n"
+            "ClientConnect without client number\n"
+            "Unknown client\n"
+            "Unknown client\n"
+            "  KILL : Unknown client 1 kills -1\n");
+  const Game& g = *r.game;
+  EXPECT_EQ(g.player_count, 3);
+  EXPECT_EQ(g.players[2]->client, kClientGone);
+  EXPECT_EQ(g.item_pickups, 1);
+  for (const auto& p : g.players)
+    EXPECT_EQ(p->item_pickups, 0) << p->client;
+}
+
 TEST(HandleUserinfo, NamesTeamsAndBots) {
   struct Case {
     const char* name;

@@ -88,6 +88,26 @@ TEST(ReadGame, InitGameInsideAGameStartsTheNextOne) {
   EXPECT_EQ(games[1]->duration, 15);
 }
 
+TEST(ReadGame, DamagedTimeStampGivesTheSameTimeEverywhere) {
+  // A line whose stamp begins with the byte 0xA0: its minutes are 112 * 10 + 5 whatever
+  // the signedness of char, so the kill's event time is 67500 - 10 (the first connection
+  // starts the game).
+  const std::string log =
+      " 0:00 InitGame: \\mapname\\m1\n"
+      " 0:10 ClientConnect: 1\n"
+      " 0:10 ClientConnect: 2\n"
+      "\xA0"
+      "5:00 Kill: 1 2 10: A killed B\n"
+      " 6:00 ShutdownGame:\n";
+  CaptureStderr();
+  auto game = read_one_game(log);
+  GetCapturedStderr();
+  ASSERT_NE(game, nullptr);
+  const zel_iarray& times = *game->players[0]->event_times;
+  ASSERT_GE(times.count, 2);
+  EXPECT_EQ(times.elems[1], 67490);
+}
+
 TEST(ReadGame, RealServerLogIsReadToItsEnd) {
   std::string path = std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -14,10 +14,12 @@ int digit_value(char c) {
 }  // namespace
 
 bool scan_int(std::string_view text, size_t& pos, int32_t& out) {
-  const char* p = text.data();
+  // Bytes of the log are read as unsigned values everywhere, so that no result depends on
+  // the signedness of char on the machine.
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   size_t i = pos;
-  while (i < n && is_scan_space(p[i]))
+  while (i < n && is_scan_space(text[i]))
     ++i;
   // Plain decimal numbers of up to nine digits are by far the most common in a log: they
   // are read directly, since they cannot overflow.

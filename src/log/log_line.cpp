@@ -2,8 +2,10 @@
 
 std::optional<LogLine> parse_log_line(std::string_view line) {
   // Every line of a log passes here, so the scans are plain loops over the few
-  // characters of the stamp and the keyword.
-  const char* p = line.data();
+  // characters of the stamp and the keyword. The bytes are read as unsigned values: a
+  // damaged stamp (a byte from 128 up) then gives the same time whatever the signedness
+  // of char on the machine.
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const size_t n = line.size();
   size_t i = 0;
   while (i < n && p[i] == ' ')
@@ -14,12 +16,11 @@ std::optional<LogLine> parse_log_line(std::string_view line) {
   uint32_t minutes = 0;
   size_t colon = i;
   for (; colon < n && p[colon] != ':'; ++colon) {
-    minutes = minutes * 10 + static_cast<uint32_t>(p[colon] - '0');
+    minutes = minutes * 10 + (uint32_t{p[colon]} - '0');
   }
   // No stamp, fewer than two characters of seconds, or nothing after them.
   if (colon + 3 >= n) return std::nullopt;
-  uint32_t seconds =
-      static_cast<uint32_t>(p[colon + 1] - '0') * 10 + static_cast<uint32_t>(p[colon + 2] - '0');
+  uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
   i = colon + 3;
   if (p[i] == ' ') ++i;
   if (i >= n) return std::nullopt;

@@ -25,6 +25,14 @@ TEST(ParseLogLine, LineGrammar) {
       {"  0:00 --", true, 0, "-", nullptr},
       {"981:27 red:8  blue:3", true, 58887, "red", "8  blue:3"},
       {"1:00Exit:", true, 60, "Exit", nullptr},
+      // Bytes from 128 up in a damaged stamp count by their unsigned value (0xA0 is 160,
+      // 112 above '0'), the same on every machine.
+      {"\xA0"
+       "1:00 Kill: 1 2 3",
+       true, (112 * 10 + 1) * 60, "Kill", " 1 2 3"},
+      {" 1:\xB0"
+       "0 Exit: x",
+       true, 60 + 128 * 10, "Exit", " x"},
       {"no colon here", false, 0, "", nullptr},
       {" 1:0", false, 0, "", nullptr},
       {" 1:00", false, 0, "", nullptr},
