@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -54,6 +56,31 @@ TEST(WritePng, UnwritablePathIsReported) {
   CaptureStderr();
   write_png("/nonexistent-folder/x.png", &pixel, 1, 1, palette->colors);
   EXPECT_EQ(GetCapturedStderr(), "  png_write_error\n");
+}
+
+// The PNG library's complaints end the run through fatal_error, with status 255.
+TEST(WritePngDeathTest, LibraryWarningEndsTheRun) {
+  testing_support::TempDir dir;
+  std::string path = (dir.path() / "empty.png").string();
+  auto palette = palette_new();
+  const uint8_t pixel = 0;
+  EXPECT_EXIT(write_png(path.c_str(), &pixel, 0, 1, palette->colors), testing::ExitedWithCode(255),
+              "^WARNING FILE : Image width is zero in IHDR\n$");
+}
+
+TEST(WritePngDeathTest, LibraryErrorEndsTheRun) {
+  // /dev/full takes the file open and fails every write: the library's write error.
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  auto palette = palette_new();
+  // Pixels that do not compress, so the image data outgrows every buffer on the way.
+  std::vector<uint8_t> pixels(256 * 256);
+  uint32_t state = 1;
+  for (uint8_t& p : pixels) {
+    state = state * 1103515245u + 12345u;
+    p = static_cast<uint8_t>(state >> 24);
+  }
+  EXPECT_EXIT(write_png("/dev/full", pixels.data(), 256, 256, palette->colors),
+              testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
 }
 
 }  // namespace

@@ -9,5 +9,12 @@ void fatal_error(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(stderr, format, args);
   va_end(args);
+  // Standard error is buffered during a run: the message and the warnings before it are
+  // written out here, whatever exit leaves undone.
+  std::fflush(stderr);
   std::exit(-1);
+}
+
+void on_memory_exhausted() {
+  fatal_error("Malloc failed\n");
 }
