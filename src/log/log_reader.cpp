@@ -1,5 +1,6 @@
 #include "log/log_reader.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -56,15 +57,24 @@ LogReader::LogReader(std::FILE* file) : file_(file), buffer_(kBufferSize + kScan
 
 bool LogReader::fill(size_t want) {
   if (end_ - pos_ >= want) return true;
-  if (at_end_) return false;
+  // After a failed read nothing more is read: the log counts as ending there.
+  if (at_end_ || read_error_ != 0) return false;
   // Move what is left to the front, then read as much as fits behind it.
   std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
   while (end_ < want) {
+    errno = 0;
     size_t got = std::fread(buffer_.data() + end_, 1, kBufferSize - end_, file_);
-    if (got == 0) return false;
     end_ += got;
+    if (std::ferror(file_)) {
+      // A failed read (a folder given as the log, an I/O error) is no end of the log. The
+      // bytes read before it are kept; nothing after it is read, even if a retry would
+      // succeed, so no bytes go missing in the middle.
+      read_error_ = errno != 0 ? errno : EIO;
+      return end_ >= want;
+    }
+    if (got == 0) return false;
   }
   return true;
 }

@@ -26,8 +26,12 @@ class LogReader {
   // of the next game hands it back this way).
   void unread_line();
 
-  // True once a read has run into the end of the file.
+  // True once a read has run into the end of the file, or into a read error.
   bool at_end() const { return at_end_; }
+
+  // The system's error number of a read of the file that failed (the lines before it were
+  // returned), or 0 when every read succeeded up to the end of the file.
+  int read_error() const { return read_error_; }
 
   static constexpr size_t kLineLimit = 4096;  // positions of the line buffer, NUL included
 
@@ -42,4 +46,5 @@ class LogReader {
   size_t end_ = 0;  // end of the bytes read from the file
   size_t last_start_ = 0;
   bool at_end_ = false;
+  int read_error_ = 0;
 };

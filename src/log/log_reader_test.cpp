@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -17,6 +23,7 @@ std::vector<std::string> lines_of(const std::string& content) {
   while (auto line = reader.read_log_line())
     lines.emplace_back(*line);
   EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ(reader.read_error(), 0);
   std::fclose(f);
   return lines;
 }
@@ -83,6 +90,55 @@ TEST(LogReader, UnreadReturnsTheSameLineAgain) {
   EXPECT_EQ(*reader.read_log_line(), "first");
   EXPECT_EQ(*reader.read_log_line(), "second");
   EXPECT_FALSE(reader.read_log_line().has_value());
+  std::fclose(f);
+}
+
+TEST(LogReader, AFolderIsAReadErrorNotAnEmptyLog) {
+  testing_support::TempDir dir;
+  std::FILE* f = std::fopen(dir.path().c_str(), "rb");
+  ASSERT_NE(f, nullptr) << "a folder opens for reading";
+  LogReader reader(f);
+  EXPECT_FALSE(reader.read_log_line().has_value());
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ(reader.read_error(), EISDIR);
+  std::fclose(f);
+}
+
+// A file whose first read gives some lines and an unfinished one, and whose second read
+// fails; a third read would give one more line.
+struct FailingFile {
+  int reads = 0;
+};
+
+ssize_t read_failing(void* cookie, char* buffer, size_t size) {
+  auto* file = static_cast<FailingFile*>(cookie);
+  const std::string chunks[] = {"first\nsecond\nunfini", "", "third\n"};
+  const int read = file->reads++;
+  if (read == 1) {
+    errno = EIO;
+    return -1;
+  }
+  if (read > 2) return 0;
+  const std::string& chunk = chunks[read];
+  size_t n = std::min(size, chunk.size());
+  std::memcpy(buffer, chunk.data(), n);
+  return static_cast<ssize_t>(n);
+}
+
+TEST(LogReader, AFailedReadEndsTheLinesAndIsKept) {
+  FailingFile failing;
+  std::FILE* f = fopencookie(&failing, "rb", {read_failing, nullptr, nullptr, nullptr});
+  ASSERT_NE(f, nullptr);
+  LogReader reader(f);
+  std::vector<std::string> lines;
+  while (auto line = reader.read_log_line())
+    lines.emplace_back(*line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}))
+      << "the unfinished line is not returned, and nothing after the failure is read";
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ(reader.read_error(), EIO);
+  EXPECT_FALSE(reader.read_log_line().has_value());
+  EXPECT_EQ(failing.reads, 2);
   std::fclose(f);
 }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "log/settings.h"
+#include "run/run_driver.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -84,6 +87,54 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   }
   for (const auto& [name, bytes] : written)
     EXPECT_TRUE(golden.count(name)) << name << " was written but is not in the golden site";
+}
+
+TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
+  // A damaged log: games whose lines are mixed with bytes of every value, so that the
+  // console holds game numbers between a few thousand warnings, several times what the
+  // buffer of standard error holds.
+  std::string log;
+  uint32_t state = 7;
+  for (int g = 0; g < 40; ++g) {
+    log += " 0:00 InitGame: \\mapname\\q3dm1\n 0:01 ClientConnect: 1\n";
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 1103515245u + 12345u;
+      log += static_cast<char>(state >> 24);
+    }
+    log += "\n 0:30 Exit: Timelimit hit.\n 0:31 ShutdownGame:\n";
+  }
+  testing_support::TempDir dir;
+  dir.write("damaged.log", log);
+
+  // The program buffers its standard error; this test process does not.
+  Result buffered{"", -1};
+  const std::string templates = kSource + "/testdata/templates/plain";
+  std::string command = "cd '" + dir.path().string() + "' && " KORVANE_BINARY " -t '" + templates +
+                        "' -o site damaged.log 2>&1 >/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    buffered.console.append(buffer, got);
+  int raw = pclose(pipe);
+  buffered.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  settings() = Settings{};
+  settings().template_dir.emplace(templates);
+  settings().output_dir.emplace("site");
+  settings().formula_text.emplace("F-((D/2)+(S))");
+  testing::internal::CaptureStderr();
+  process_log("damaged.log");
+  const std::string unbuffered = testing::internal::GetCapturedStderr();
+  settings() = Settings{};
+  std::filesystem::current_path(here);
+
+  EXPECT_EQ(buffered.status, 0);
+  EXPECT_GT(unbuffered.size(), 200000u) << "the console outgrows the buffer";
+  EXPECT_NE(unbuffered.find("39 \n  parsed 40 games"), std::string::npos);
+  EXPECT_TRUE(buffered.console == unbuffered) << "the texts differ";
 }
 
 TEST(EndToEnd, RealServerLogAsANewUserRunsIt) {

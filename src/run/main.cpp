@@ -4,11 +4,13 @@
 
 #include "log/fatal_error.h"
 #include "log/settings.h"
+#include "run/console_buffer.h"
 #include "run/heap_pages.h"
 #include "run/options.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
+  buffer_console();
   // Records, lines and lists that cannot be had end the run with a message.
   std::set_new_handler(on_memory_exhausted);
   prefer_huge_heap_pages();

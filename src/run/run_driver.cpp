@@ -1,6 +1,7 @@
 #include "run/run_driver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,12 @@
 namespace {
 
 // Reads the games of the log; each is kept (its number printed) or dropped at once.
-std::vector<std::unique_ptr<Game>> read_games(std::FILE* file) {
+std::vector<std::unique_ptr<Game>> read_games(LogReader& log) {
   std::vector<std::unique_ptr<Game>> games;
-  LogReader log(file);
   while (!log.at_end() && games.size() < kMaxGames) {
+    // Standard error is buffered: what the games so far printed is shown before the next
+    // one is read, so the console follows the progress game by game.
+    std::fflush(stderr);
     std::unique_ptr<Game> game = read_game(log);
     if (!game) break;
     const int n = static_cast<int>(games.size());
@@ -59,8 +62,14 @@ int process_log(const char* path) {
 
   map_names_load("maps.txt");  // optional: without it the short names are shown
 
-  std::vector<std::unique_ptr<Game>> games = read_games(file.get());
+  LogReader log(file.get());
+  std::vector<std::unique_ptr<Game>> games = read_games(log);
   std::fprintf(stderr, "\n  parsed %i games\n", static_cast<int>(games.size()));
+  // A log that cannot be read to its end is reported; the games read before go on as usual.
+  const int read_error = log.read_error();
+  if (read_error != 0)
+    std::fprintf(stderr, "failed to read '%s': %s\n", path, std::strerror(read_error));
+  std::fflush(stderr);
   file.reset();
 
   std::unique_ptr<AllGames> totals = all_games_new();
@@ -76,12 +85,16 @@ int process_log(const char* path) {
   memory += all_games_mem(*totals);
   print_memory_line(memory);
   std::fprintf(stderr, "  writing HTML-pages and png-images\n");
+  // Standard error is buffered: the console shows everything so far before the pages,
+  // which may take long, are written.
+  std::fflush(stderr);
   const Settings& s = settings();
   const int written =
       generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
                      s.output_dir.value_or("").c_str(), s.template_dir.value_or("").c_str());
 
   std::fprintf(stderr, "\ndone\n");
+  std::fflush(stderr);
   map_names_free();
-  return written == 1 ? 1 : 0;
+  return written == 1 && read_error == 0 ? 1 : 0;
 }

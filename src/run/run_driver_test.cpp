@@ -56,4 +56,19 @@ TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
   EXPECT_EQ(GetCapturedStderr(), "failed to open '" + (dir.path() / "absent.log").string() + "'\n");
 }
 
+TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
+  testing_support::TempDir dir;
+  settings() = Settings{};
+  settings().formula_text.emplace("F");
+  CaptureStderr();
+  EXPECT_EQ(process_log(dir.path().c_str()), 0);
+  std::string console = GetCapturedStderr();
+  settings() = Settings{};
+  EXPECT_NE(console.find("\n  parsed 0 games\nfailed to read '" + dir.path().string() +
+                         "': Is a directory\n  using "),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("\ndone\n"), std::string::npos) << "the run goes on";
+}
+
 }  // namespace
