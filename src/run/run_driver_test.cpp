@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "log/settings.h"
@@ -60,6 +61,8 @@ TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
   testing_support::TempDir dir;
   settings() = Settings{};
   settings().formula_text.emplace("F");
+  settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
+  settings().output_dir = (dir.path() / "site").string();
   CaptureStderr();
   EXPECT_EQ(process_log(dir.path().c_str()), 0);
   std::string console = GetCapturedStderr();
@@ -69,6 +72,8 @@ TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
             std::string::npos)
       << console;
   EXPECT_NE(console.find("\ndone\n"), std::string::npos) << "the run goes on";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"))
+      << "the site of the games read is written";
 }
 
 }  // namespace
