@@ -135,6 +135,8 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
     g.queue.pages.pop_back();
     if (!g.written.insert(page.output_name).second) continue;  // written already
     if (!write_page(g, page, output_dir, template_dir)) return -1;
+    // Standard error is buffered: the progress marks of each page show once it is written.
+    std::fflush(stderr);
   }
   return 1;
 }

@@ -191,9 +191,7 @@ void write_all_games_totals(std::FILE* out, const GameList& games, const char* h
 void write_all_players_table(std::FILE* out, const AllGames& totals, const char* head_color,
                              const char* sort_color, PageQueue& queue, int sort_key,
                              bool human_only) {
-  // A progress mark, shown at once although standard error is buffered.
   std::fprintf(stderr, ".");
-  std::fflush(stderr);
 
   // A stable sort keeps equal players in the order of their first appearance, in
   // n log n time even for tens of thousands of names.
