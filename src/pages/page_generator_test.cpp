@@ -197,3 +197,26 @@ TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {
+  SiteRun r;
+  for (int i = 0; i < 5000; ++i) {
+    auto player = all_games_player_new();
+    player->name = "p" + std::to_string(i);
+    r.site.totals->players.push_back(std::move(player));
+  }
+  r.site.totals->player_count = static_cast<int32_t>(r.site.totals->players.size());
+  r.add("index.html", "<table><KRV_AP_ALLSTATS></table>");
+  r.add("ap_player.html", "<KRV_AP_PLAYERNAME>");
+  EXPECT_EQ(r.run(), 1);
+  EXPECT_EQ(r.console.find("MAXHTML"), std::string::npos);
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(r.output()))
+    pages += entry.path().extension() == ".html";
+  EXPECT_EQ(pages, r.site.totals->player_count + 1);
+  EXPECT_EQ(r.page("all_p4999.html"), "p4999" + credit());
+}
+
+}  // namespace
