@@ -204,7 +204,8 @@ TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {
   SiteRun r;
   for (int i = 0; i < 5000; ++i) {
     auto player = all_games_player_new();
-    player->name = "p" + std::to_string(i);
+    player->name = std::to_string(i);
+    player->name.insert(0, 1, 'p');
     r.site.totals->players.push_back(std::move(player));
   }
   r.site.totals->player_count = static_cast<int32_t>(r.site.totals->players.size());
