@@ -1,14 +1,52 @@
 #pragma once
-// Writes the 8-bit palette PNG images of the charts.
+// Writes the 8-bit palette PNG images of the charts. An image is written in two steps: the
+// file is opened and the PNG library set up on the thread that drew the chart (so a file
+// that cannot be created is reported in order), and the compression, the expensive part,
+// may then run on another thread.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "charts/palette.h"
 
-// Writes a width x height image whose pixels (row by row from the top, one palette index
-// a byte) use the 256 colours given. When the file cannot be created, prints
-// "  png_write_error" and returns; an error or warning of the PNG library ends the
-// program (the pages written so far are flushed, since they are stdio streams).
+// A chart image whose file is open and whose header, palette, filters and compression are
+// set; finish() compresses the pixels into the file. Holds nothing (false) when the file
+// or the library's state could not be made.
+class PngEncoding {
+ public:
+  PngEncoding();
+  ~PngEncoding();
+  PngEncoding(PngEncoding&&) noexcept;
+  PngEncoding& operator=(PngEncoding&&) noexcept;
+
+  explicit operator bool() const { return state_ != nullptr; }
+
+  // Writes the image and closes the file, on any thread; never ends the program. Null
+  // when written; otherwise the message the run is to end with, "ERROR FILE : %s\n" or
+  // "WARNING FILE : %s\n" with the library's text (valid while this object lives).
+  const char* finish();
+
+  struct State;
+
+ private:
+  explicit PngEncoding(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+  friend PngEncoding begin_png(const char*, const uint8_t*, int, int,
+                               const std::array<Rgb, kPaletteSize>&);
+};
+
+// Opens file_name and sets the library up for a width x height image whose pixels (row by
+// row from the top, one palette index a byte) use the 256 colours given. The pixels are
+// only lent: they must stay until finish(). When the file or the library's state cannot
+// be made, prints "  png_write_error" and returns an empty encoding (a file that was
+// created stays empty); a library error while setting up ends the program.
+PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, int height,
+                      const std::array<Rgb, kPaletteSize>& colors);
+
+// Both steps at once: the image is in its file when this returns. When the file cannot be
+// created, prints "  png_write_error" and returns; an error or warning of the PNG library
+// ends the program with its message (the pages written so far are flushed, since they are
+// stdio streams).
 void write_png(const char* file_name, const uint8_t* pixels, int width, int height,
                const std::array<Rgb, kPaletteSize>& colors);

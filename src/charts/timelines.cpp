@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stats/ranking.h"
@@ -28,10 +29,16 @@ struct SeriesLists {
 
 // The image element (it stays even when no image is made), then the image itself.
 void write_chart(std::FILE* out, const char* file_name, const ChartArgs& args,
-                 const char* output_dir, const Palette& palette, const SeriesLists& series) {
+                 const char* output_dir, const Palette& palette, ChartPool* pool,
+                 const SeriesLists& series) {
   std::fprintf(out, "<img src=\"%s\" width=%i height=%i>", file_name, args.width, args.height);
   const std::string path = std::string(output_dir) + "/" + file_name;
-  render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
+  if (!pool) {
+    render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
+    return;
+  }
+  TimelineImage image = draw_timeline(series.xs.get(), series.ys.get(), args);
+  if (image.pixels) pool->store(path.c_str(), std::move(image), palette);
 }
 
 // The red team's series, then the blue team's.
@@ -48,25 +55,25 @@ using FileName = std::array<char, 2048>;
 }  // namespace
 
 void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                        const char* output_dir, const Palette& palette) {
+                        const char* output_dir, const Palette& palette, ChartPool* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_ctftimeline.png", game.index);
-  write_chart(out, name.data(), args, output_dir, palette,
+  write_chart(out, name.data(), args, output_dir, palette, pool,
               team_series(game.capture_times, game.capture_values));
   std::fprintf(stderr, "c%02i ", game.index);
 }
 
 void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette) {
+                         const char* output_dir, const Palette& palette, ChartPool* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_teamtimeline.png", game.index);
-  write_chart(out, name.data(), args, output_dir, palette,
+  write_chart(out, name.data(), args, output_dir, palette, pool,
               team_series(game.score_times, game.score_values));
   std::fprintf(stderr, "t%02i ", game.index);
 }
 
 void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette) {
+                         const char* output_dir, const Palette& palette, ChartPool* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_fragtimeline.png", game.index);
   const std::vector<int> order = rank_by_frags(game);
@@ -75,6 +82,6 @@ void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args
     const GamePlayer& p = *game.players[static_cast<size_t>(position)];
     series.add(p.event_times, p.event_frags);
   }
-  write_chart(out, name.data(), args, output_dir, palette, series);
+  write_chart(out, name.data(), args, output_dir, palette, pool, series);
   std::fprintf(stderr, "p%02i ", game.index);
 }

@@ -19,7 +19,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-using Writer = void (*)(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&);
+using Writer = void (*)(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&,
+                        ChartPool*);
 
 // What a chart file holds, read back through the PNG library.
 struct DecodedPng {
@@ -129,11 +130,37 @@ TEST_P(ChartWriter, ElementImageAndMark) {
   auto palette = palette_new();
   auto game = ten_second_game();
   CaptureStderr();
-  std::string page = page_text(
-      [&](std::FILE* out) { c.write(out, *game, sized(12, 8), dir.path().c_str(), *palette); });
+  std::string page = page_text([&](std::FILE* out) {
+    c.write(out, *game, sized(12, 8), dir.path().c_str(), *palette, nullptr);
+  });
   EXPECT_EQ(GetCapturedStderr(), c.mark);
   EXPECT_EQ(page, std::string("<img src=\"") + c.file_name + "\" width=12 height=8>");
   EXPECT_EQ(decode_png((dir.path() / c.file_name).string()).rows, c.rows);
+}
+
+// Handed to a pool's workers, a chart gives the same element, mark and file bytes.
+TEST_P(ChartWriter, PoolWritesTheSameFile) {
+  const WriterCase& c = GetParam();
+  testing_support::TempDir at_once;
+  testing_support::TempDir pooled;
+  auto palette = palette_new();
+  auto game = ten_second_game();
+  CaptureStderr();
+  const std::string direct_page = page_text([&](std::FILE* out) {
+    c.write(out, *game, ChartArgs{}, at_once.path().c_str(), *palette, nullptr);
+  });
+  const std::string direct_console = GetCapturedStderr();
+  ChartPool pool(2);
+  CaptureStderr();
+  const std::string pooled_page = page_text([&](std::FILE* out) {
+    c.write(out, *game, ChartArgs{}, pooled.path().c_str(), *palette, &pool);
+  });
+  pool.finish();
+  EXPECT_EQ(GetCapturedStderr(), direct_console);
+  EXPECT_EQ(pooled_page, direct_page);
+  const std::string bytes = testing_support::read_file(at_once.path() / c.file_name);
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_EQ(testing_support::read_file(pooled.path() / c.file_name), bytes);
 }
 
 TEST_P(ChartWriter, ZeroSizeKeepsElementAndMarkWithoutFile) {
@@ -144,8 +171,8 @@ TEST_P(ChartWriter, ZeroSizeKeepsElementAndMarkWithoutFile) {
   game->index = 3;
   for (ChartArgs args : {sized(0, 150), sized(400, 0)}) {
     CaptureStderr();
-    std::string page =
-        page_text([&](std::FILE* out) { c.write(out, *game, args, dir.path().c_str(), *palette); });
+    std::string page = page_text(
+        [&](std::FILE* out) { c.write(out, *game, args, dir.path().c_str(), *palette, nullptr); });
     EXPECT_EQ(GetCapturedStderr(), c.mark);
     EXPECT_EQ(page, std::string("<img src=\"") + c.file_name +
                         "\" width=" + std::to_string(args.width) +

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "charts/chart_pool.h"
 #include "charts/palette.h"
 #include "log/game.h"
 #include "pages/page_queue.h"
@@ -21,6 +22,7 @@ struct PageContext {
   PageQueue* queue = nullptr;
   const char* output_dir = "";
   Palette* palette = nullptr;
+  ChartPool* charts = nullptr;  // compresses the charts; null: each is written at once
 };
 
 // The page numbers of a parameter string, each with the record it names (null when the

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "charts/chart_pool.h"
 #include "charts/palette.h"
 #include "log/settings.h"
 #include "pages/conditions.h"
@@ -106,7 +107,7 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
 }  // namespace
 
 int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                   const char* output_dir, const char* template_dir) {
+                   const char* output_dir, const char* template_dir, int chart_threads) {
   std::error_code ec;
   std::filesystem::create_directories(output_dir, ec);
   if (ec) {
@@ -120,6 +121,7 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   const std::string colors = std::string(template_dir) + "/colors.txt";
   palette_load(*palette, colors.c_str());
 
+  ChartPool charts(chart_threads);
   Generator g;
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
@@ -128,17 +130,23 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   g.context.queue = &g.queue;
   g.context.output_dir = output_dir;
   g.context.palette = palette.get();
+  g.context.charts = &charts;
 
+  int result = 1;
   page_queue_push(g.queue, "index.html", "index.html", nullptr);
   while (!g.queue.pages.empty()) {
     const QueuedPage page = std::move(g.queue.pages.back());
     g.queue.pages.pop_back();
     if (!g.written.insert(page.output_name).second) continue;  // written already
-    if (!write_page(g, page, output_dir, template_dir)) return -1;
+    if (!write_page(g, page, output_dir, template_dir)) {
+      result = -1;
+      break;
+    }
     // Standard error is buffered: the progress marks of each page show once it is written.
     std::fflush(stderr);
   }
-  return 1;
+  charts.finish();
+  return result;
 }
 
 void write_credit_line(std::FILE* out) {

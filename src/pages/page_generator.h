@@ -11,9 +11,11 @@
 // Writes the site into output_dir (created when missing) from the templates in
 // template_dir. 1 when every queued page was written; -1 when the output folder, a
 // template or a page could not be opened (the message says which; pages written before
-// stay on disk).
+// stay on disk). The charts are compressed by chart_threads worker threads (0: one per
+// core) while the pages go on; every chart is in its file before this returns, and the
+// site and the console text are the same for any number of threads.
 int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                   const char* output_dir, const char* template_dir);
+                   const char* output_dir, const char* template_dir, int chart_threads = 0);
 
 // The credit line that ends every page.
 void write_credit_line(std::FILE* out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -185,6 +186,58 @@ TEST(GeneratePages, CopiesTheStaticFilesOfTheTemplateFolder) {
   EXPECT_FALSE(fs::exists(r.output() + "/colors.txt"));
   EXPECT_FALSE(fs::exists(r.output() + "/sg_game.html"));
   EXPECT_EQ(r.page("index.html"), "x" + credit());
+}
+
+// The log the generator writes for its arguments.
+std::string generated_log(const std::string& args) {
+  std::string text;
+  std::FILE* pipe = popen((std::string(KORVANE_LOGGEN) + " " + args).c_str(), "r");
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    text.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0) << args;
+  return text;
+}
+
+// The files of a folder, by name.
+std::map<std::string, std::string> files_of(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files[entry.path().lexically_relative(folder).string()] = read_file(entry.path());
+  return files;
+}
+
+// Whether one thread or several compress the charts, the run writes the same pages and
+// charts, byte for byte, and the same console text in the same order.
+TEST(GeneratePages, SiteAndConsoleAreTheSameForAnyNumberOfChartThreads) {
+  const testing_support::SiteFixture site(
+      generated_log("--seed 16 --games 12 --players 2-9 --types dm,tdm,ctf"));
+  ASSERT_EQ(site.games.size(), 12u);
+  testing_support::TempDir dir;
+  const std::string templates = std::string(KORVANE_SOURCE_DIR) + "/testdata/templates/minimal";
+  std::map<int, std::string> consoles;
+  std::map<int, std::map<std::string, std::string>> sites;
+  for (int threads : {1, 2, 5}) {
+    const std::string out = (dir.path() / std::to_string(threads)).string();
+    CaptureStderr();
+    EXPECT_EQ(generate_pages(site.games, *site.totals, "F-((D/2)+(S))", out.c_str(),
+                             templates.c_str(), threads),
+              1);
+    consoles[threads] = GetCapturedStderr();
+    sites[threads] = files_of(out);
+  }
+  int charts = 0;
+  for (const auto& [name, bytes] : sites[1])
+    charts += name.ends_with(".png") && !bytes.empty();
+  EXPECT_GE(charts, 12) << "every game has its frag chart";
+  EXPECT_NE(consoles[1].find("p11 "), std::string::npos) << consoles[1];
+  for (int threads : {2, 5}) {
+    EXPECT_EQ(consoles[threads], consoles[1]) << threads << " threads";
+    EXPECT_TRUE(sites[threads] == sites[1]) << threads << " threads";
+    for (const auto& [name, bytes] : sites[1])
+      EXPECT_TRUE(sites[threads][name] == bytes) << name << ", " << threads << " threads";
+  }
 }
 
 TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {

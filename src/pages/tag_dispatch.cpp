@@ -98,7 +98,8 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_CTFTIMELINE",
      [](const Expansion& e) {
-       write_ctf_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       write_ctf_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette,
+                          e.context.charts);
        return true;
      }},
     {"KRV_SG_CTFSTATS",
@@ -109,7 +110,8 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_TEAMTIMELINE",
      [](const Expansion& e) {
-       write_team_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       write_team_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette,
+                           e.context.charts);
        return true;
      }},
     {"KRV_SG_TEAMSTATS",
@@ -120,7 +122,8 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_TIMELINE",
      [](const Expansion& e) {
-       write_frag_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette);
+       write_frag_timeline(e.out, game(e), chart_args(e), e.context.output_dir, *e.context.palette,
+                           e.context.charts);
        return true;
      }},
     {"KRV_SG_RANKS",

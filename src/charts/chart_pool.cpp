@@ -1,0 +1,140 @@
+#include "charts/chart_pool.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "log/fatal_error.h"
+
+namespace {
+
+// Charts that may wait for a worker, per worker: enough to keep the workers busy while
+// the page thread writes a page between two charts, few enough to bound the memory and
+// the open files.
+constexpr size_t kSlotsPerWorker = 4;
+
+// The pool whose workers are writing files. The run can end early from the page thread
+// (a broken template, no memory); its charts handed over before must then be complete on
+// disk, as when they were written at once, and no worker may still be writing into a
+// stdio stream while the program flushes and closes them at exit.
+std::atomic<ChartPool*> active_pool{nullptr};
+
+void finish_charts_at_exit() {
+  if (ChartPool* pool = active_pool.load()) pool->wait_at_exit();
+}
+
+}  // namespace
+
+ChartPool::ChartPool(int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  if (threads <= 0) threads = 1;
+  slots_.resize(static_cast<size_t>(threads) * kSlotsPerWorker);
+  static const bool registered = std::atexit(finish_charts_at_exit) == 0;
+  (void)registered;
+  ChartPool* none = nullptr;
+  active_pool.compare_exchange_strong(none, this);
+  for (int i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // the threads started so far do the work, or the page thread itself
+    }
+  }
+}
+
+ChartPool::~ChartPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& worker : workers_)
+    worker.join();
+  ChartPool* self = this;
+  active_pool.compare_exchange_strong(self, nullptr);
+}
+
+void ChartPool::store(const char* path, TimelineImage image, const Palette& palette) {
+  report_failure();
+  PngEncoding encoding =
+      begin_png(path, image.pixels.get(), image.width, image.height, palette.colors);
+  if (!encoding) return;
+  if (workers_.empty()) {
+    if (const char* failure = encoding.finish()) fatal_error("%s", failure);
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    slot_free_.wait(lock, [this] { return waiting_ < slots_.size(); });
+    Job& job = slots_[(head_ + waiting_) % slots_.size()];
+    job.image = std::move(image);
+    job.encoding = std::move(encoding);
+    job.number = handed_over_++;
+    ++waiting_;
+  }
+  work_ready_.notify_one();
+}
+
+void ChartPool::finish() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_idle(lock);
+  }
+  report_failure();
+}
+
+void ChartPool::wait_at_exit() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wait_idle(lock);
+}
+
+void ChartPool::report_failure() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!failed_) return;
+  // Every chart handed over before the failing one is finished first, so the message is
+  // the earliest failure's whatever the timing.
+  wait_idle(lock);
+  lock.unlock();
+  fatal_error("%s", failure_);
+}
+
+void ChartPool::wait_idle(std::unique_lock<std::mutex>& lock) {
+  idle_.wait(lock, [this] { return waiting_ == 0 && running_ == 0; });
+}
+
+void ChartPool::work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      work_ready_.wait(lock, [this] { return waiting_ > 0 || stopping_; });
+      if (waiting_ == 0) return;  // stopping, and nothing left
+      job = std::move(slots_[head_]);
+      head_ = (head_ + 1) % slots_.size();
+      --waiting_;
+      ++running_;
+    }
+    slot_free_.notify_one();
+
+    // The message is copied out and the pixels and the library's state are released
+    // before the pool can report itself idle.
+    char failure[sizeof failure_] = {};
+    if (const char* message = job.encoding.finish())
+      std::snprintf(failure, sizeof failure, "%s", message);
+    const int64_t number = job.number;
+    job = Job();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (failure[0] != '\0' && (!failed_ || number < failed_number_)) {
+        failed_ = true;
+        failed_number_ = number;
+        std::memcpy(failure_, failure, sizeof failure_);
+      }
+      --running_;
+    }
+    idle_.notify_all();
+  }
+}

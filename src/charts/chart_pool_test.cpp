@@ -1,0 +1,127 @@
+#include "charts/chart_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "log/fatal_error.h"
+#include "testing/temp_dir.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+using testing_support::read_file;
+
+// A width x height image whose pixels follow a small generator: noise compresses badly,
+// so the image takes the library through many blocks of output.
+TimelineImage noise_image(int width, int height, unsigned seed) {
+  TimelineImage image;
+  image.width = width;
+  image.height = height;
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.pixels.reset(static_cast<uint8_t*>(std::malloc(size)));
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  return image;
+}
+
+// Equal bytes; on a difference only the sizes are shown, not the binary text.
+testing::AssertionResult same_bytes(const std::string& written, const std::string& expected) {
+  if (written == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the bytes differ: " << written.size() << " bytes written, "
+                                     << expected.size() << " expected";
+}
+
+// What write_png writes for the image on the calling thread.
+std::string written_at_once(const std::filesystem::path& path, const TimelineImage& image,
+                            const Palette& palette) {
+  write_png(path.c_str(), image.pixels.get(), image.width, image.height, palette.colors);
+  return read_file(path);
+}
+
+TEST(ChartPool, WritesEveryChartAsWritePngDoes) {
+  testing_support::TempDir dir;
+  auto palette = palette_new();
+  palette->colors[1] = {10, 20, 30};
+  const int sizes[][2] = {{1, 1}, {400, 150}, {37, 250}, {1024, 3}, {64, 64}, {300, 300}};
+  std::vector<std::string> expected;
+  {
+    ChartPool pool(3);
+    for (unsigned i = 0; i < std::size(sizes); ++i) {
+      TimelineImage image = noise_image(sizes[i][0], sizes[i][1], i);
+      expected.push_back(
+          written_at_once(dir.path() / ("direct" + std::to_string(i)), image, *palette));
+      const std::string path = (dir.path() / ("pooled" + std::to_string(i))).string();
+      pool.store(path.c_str(), std::move(image), *palette);
+    }
+    pool.finish();
+  }
+  for (unsigned i = 0; i < std::size(sizes); ++i) {
+    EXPECT_FALSE(expected[i].empty()) << i;
+    EXPECT_TRUE(same_bytes(read_file(dir.path() / ("pooled" + std::to_string(i))), expected[i]))
+        << i;
+  }
+}
+
+TEST(ChartPool, AFileThatCannotBeCreatedIsReportedWhenHandedOver) {
+  auto palette = palette_new();
+  ChartPool pool(2);
+  CaptureStderr();
+  pool.store("/nonexistent-folder/x.png", noise_image(4, 4, 1), *palette);
+  EXPECT_EQ(GetCapturedStderr(), "  png_write_error\n");
+  pool.finish();
+}
+
+TEST(ChartPool, ZeroThreadsMeansOnePerCore) {
+  EXPECT_EQ(ChartPool(3).threads(), 3);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(ChartPool(0).threads(), cores > 0 ? cores : 1);
+}
+
+// A device that takes no bytes: the library's writes fail with its "Write Error".
+bool have_full_device() {
+  return std::filesystem::exists("/dev/full");
+}
+
+TEST(ChartPoolDeathTest, ALibraryErrorInAWorkerEndsTheRunWithItsMessage) {
+  if (!have_full_device()) GTEST_SKIP() << "no /dev/full";
+  auto palette = palette_new();
+  testing_support::TempDir dir;
+  const std::string fine = (dir.path() / "fine.png").string();
+  EXPECT_EXIT(
+      {
+        ChartPool pool(2);
+        pool.store("/dev/full", noise_image(256, 256, 3), *palette);
+        pool.store(fine.c_str(), noise_image(8, 8, 4), *palette);
+        pool.finish();
+      },
+      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
+  EXPECT_EXIT(
+      write_png("/dev/full", noise_image(256, 256, 3).pixels.get(), 256, 256, palette->colors),
+      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
+}
+
+TEST(ChartPoolDeathTest, ChartsHandedOverAreCompleteWhenThePageThreadEndsTheRun) {
+  testing_support::TempDir dir;
+  auto palette = palette_new();
+  const std::string path = (dir.path() / "big.png").string();
+  EXPECT_EXIT(
+      {
+        ChartPool pool(1);
+        pool.store(path.c_str(), noise_image(1024, 1024, 5), *palette);
+        fatal_error("tag-error\n");
+      },
+      testing::ExitedWithCode(255), "^tag-error\n$");
+  const TimelineImage image = noise_image(1024, 1024, 5);
+  EXPECT_TRUE(
+      same_bytes(read_file(path), written_at_once(dir.path() / "direct.png", image, *palette)));
+}
+
+}  // namespace
