@@ -58,7 +58,9 @@ TEST(ChartPool, WritesEveryChartAsWritePngDoes) {
       TimelineImage image = noise_image(sizes[i][0], sizes[i][1], i);
       expected.push_back(
           written_at_once(dir.path() / ("direct" + std::to_string(i)), image, *palette));
-      const std::string path = (dir.path() / ("pooled" + std::to_string(i))).string();
+      // Written over a file that held more: the chart file holds just the new image.
+      const std::string path =
+          dir.write("pooled" + std::to_string(i), std::string(400000, 'o') + "old");
       pool.store(path.c_str(), std::move(image), *palette);
     }
     pool.finish();

@@ -10,7 +10,7 @@
 #include "tools/file_handle.h"
 
 struct PngEncoding::State {
-  FileHandle file;
+  RewriteHandle file;  // closing it cuts the file after the bytes written
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
@@ -62,7 +62,7 @@ PngEncoding::PngEncoding(std::unique_ptr<State> state) : state_(std::move(state)
 PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors) {
   auto state = std::make_unique<PngEncoding::State>();
-  state->file = open_file(file_name, "wb");
+  state->file = open_for_rewrite(file_name);
   if (!state->file) {
     std::fprintf(stderr, "  png_write_error\n");
     return PngEncoding();
@@ -102,7 +102,12 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(s.png, s.info, table, kPaletteSize);  // the library keeps a copy
   });
-  if (!ready) fatal_error("%s", s.message);
+  if (!ready) {
+    char message[sizeof s.message];
+    std::snprintf(message, sizeof message, "%s", s.message);
+    state.reset();  // the file is closed, and holds nothing
+    fatal_error("%s", message);
+  }
   return PngEncoding(std::move(state));
 }
 

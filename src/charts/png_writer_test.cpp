@@ -68,6 +68,16 @@ TEST(WritePngDeathTest, LibraryWarningEndsTheRun) {
               "^WARNING FILE : Image width is zero in IHDR\n$");
 }
 
+TEST(WritePngDeathTest, AChartFileEndedByTheLibraryHoldsNothingOfAnEarlierOne) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("chart.png", "an earlier chart");
+  auto palette = palette_new();
+  const uint8_t pixel = 0;
+  EXPECT_EXIT(write_png(path.c_str(), &pixel, 0, 1, palette->colors), testing::ExitedWithCode(255),
+              "^WARNING FILE : Image width is zero in IHDR\n$");
+  EXPECT_EQ(testing_support::read_file(path), "");
+}
+
 TEST(WritePngDeathTest, LibraryErrorEndsTheRun) {
   // /dev/full takes the file open and fails every write: the library's write error.
   if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";

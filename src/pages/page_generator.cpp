@@ -1,12 +1,17 @@
 #include "pages/page_generator.h"
 
-#include <cerrno>
-#include <cstring>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "charts/chart_pool.h"
@@ -24,9 +29,22 @@ namespace {
 
 constexpr size_t kChunkLimit = 4096;            // characters of one text chunk or tag
 constexpr size_t kPageBufferSize = 256 * 1024;  // stdio buffer of the page being written
+// Templates up to this size are read once and kept for the pages that follow; larger
+// ones are read from their file for every page.
+constexpr off_t kKeptTemplateLimit = 1 << 20;
 
 bool contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
+}
+
+// The page being written. Pages are written over what their files held before and cut
+// after the new bytes when closed; when the run ends early while a page is open (a tag
+// that is not closed, no memory, a chart's library error), the page is cut after what was
+// written at exit, so it holds just that, as when its file had been emptied at the start.
+std::FILE* page_in_progress = nullptr;
+
+void cut_page_at_exit() {
+  if (page_in_progress) cut_after_written(page_in_progress);
 }
 
 // Everything that lives for the whole pass over the pages.
@@ -35,43 +53,31 @@ struct Generator {
   PageQueue queue;
   std::unordered_set<std::string> written;  // output names written in this run
   ConditionState conditions;                // carries over from page to page
-  std::vector<char> text = std::vector<char>(kChunkLimit + 1);
+  // The text of each template read so far, by template name: most pages share one of a
+  // few templates, which are then not opened and read again for every page.
+  std::unordered_map<std::string, std::string> kept_templates;
   std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
 };
 
-// Copies the template to the page, expanding tags, with the credit line before the
-// closing body tag (or at the end).
-void copy_template(Generator& g, std::FILE* template_file, std::FILE* out) {
-  TemplateReader in(template_file);
-  char* buffer = g.text.data();
-  bool credit_written = false;
-  for (;;) {
-    const size_t length = read_template_text(in, buffer, kChunkLimit);
-    if (length > 0 && g.conditions.output_enabled) std::fwrite(buffer, 1, length, out);
-    if (in.at_end()) break;
-    if (length == kChunkLimit) continue;
-
-    const size_t tag_length = read_template_tag(in, buffer, kChunkLimit);
-    const std::string_view tag(buffer, tag_length);
-    if (contains(tag, "</body>") || contains(tag, "</BODY>")) {
-      write_credit_line(out);
-      credit_written = true;
-    }
-    if (g.conditions.output_enabled) {
-      if (contains(tag, "<KRV_IF")) {
-        std::string condition(tag);
-        g.conditions.output_enabled = evaluate_condition(condition, g.conditions, g.context);
-      } else if (contains(tag, "<KRV_")) {
-        dispatch_tag(tag, g.context);
-      } else {
-        std::fwrite(tag.data(), 1, tag.size(), out);
-      }
-    } else if (contains(tag, "<KRV_ENDIF")) {
-      std::string condition(tag);
-      g.conditions.output_enabled = evaluate_condition(condition, g.conditions, g.context);
-    }
+// The whole text of a regular file of at most kKeptTemplateLimit bytes; none for any
+// other file, or when reading fails: the file is then read as it is copied, from its
+// start.
+std::optional<std::string> whole_text(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kKeptTemplateLimit) {
+    return std::nullopt;
   }
-  if (!credit_written) write_credit_line(out);
+  std::string text(static_cast<size_t>(info.st_size), '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  char more[4096];
+  for (size_t got; (got = std::fread(more, 1, sizeof more, file)) > 0;)
+    text.append(more, got);  // the file grew since its size was taken
+  if (std::ferror(file)) {
+    std::rewind(file);
+    return std::nullopt;
+  }
+  return text;
 }
 
 // Writes one page; false (after its message) when its template or file cannot be opened.
@@ -80,15 +86,23 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
   const char* params = page.params ? page.params->c_str() : nullptr;
   const char* shown_params = params ? params : "(null)";
 
-  const std::string template_path = std::string(template_dir) + "/" + page.template_name;
-  FileHandle template_file = open_file(template_path.c_str(), "rb");
-  if (!template_file) {
-    std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n", template_path.c_str(),
-                 page.template_name.c_str(), shown_params);
-    return false;
+  FileHandle template_file;
+  auto kept = g.kept_templates.find(page.template_name);
+  if (kept == g.kept_templates.end()) {
+    const std::string template_path = std::string(template_dir) + "/" + page.template_name;
+    template_file = open_file(template_path.c_str(), "rb");
+    if (!template_file) {
+      std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n", template_path.c_str(),
+                   page.template_name.c_str(), shown_params);
+      return false;
+    }
+    if (std::optional<std::string> text = whole_text(template_file.get())) {
+      kept = g.kept_templates.emplace(page.template_name, std::move(*text)).first;
+      template_file.reset();
+    }
   }
   const std::string output_path = std::string(output_dir) + "/" + page.output_name;
-  FileHandle out = open_file(output_path.c_str(), "wb");
+  RewriteHandle out = open_for_rewrite(output_path.c_str());
   if (!out) {
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", output_path.c_str(),
                  page.template_name.c_str(), shown_params);
@@ -98,7 +112,15 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
 
   g.context.out = out.get();
   g.context.params = params;
-  copy_template(g, template_file.get(), out.get());
+  page_in_progress = out.get();
+  if (template_file) {
+    TemplateReader in(template_file.get());
+    copy_template(in, g.context, g.conditions);
+  } else {
+    TemplateReader in{std::string_view(kept->second)};
+    copy_template(in, g.context, g.conditions);
+  }
+  page_in_progress = nullptr;
   g.context.out = nullptr;
   g.context.params = nullptr;
   return true;
@@ -121,6 +143,8 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   const std::string colors = std::string(template_dir) + "/colors.txt";
   palette_load(*palette, colors.c_str());
 
+  static const bool cut_at_exit = std::atexit(cut_page_at_exit) == 0;
+  (void)cut_at_exit;
   ChartPool charts(chart_threads);
   Generator g;
   g.context.formula_text = formula_text ? formula_text : "";
@@ -147,6 +171,39 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   }
   charts.finish();
   return result;
+}
+
+void copy_template(TemplateReader& in, const PageContext& context, ConditionState& conditions) {
+  std::FILE* out = context.out;
+  char buffer[kChunkLimit + 1];
+  bool credit_written = false;
+  for (;;) {
+    const size_t length = read_template_text(in, buffer, kChunkLimit);
+    if (length > 0 && conditions.output_enabled) std::fwrite(buffer, 1, length, out);
+    if (in.at_end()) break;
+    if (length == kChunkLimit) continue;
+
+    const size_t tag_length = read_template_tag(in, buffer, kChunkLimit);
+    const std::string_view tag(buffer, tag_length);
+    if (contains(tag, "</body>") || contains(tag, "</BODY>")) {
+      write_credit_line(out);
+      credit_written = true;
+    }
+    if (conditions.output_enabled) {
+      if (contains(tag, "<KRV_IF")) {
+        std::string condition(tag);
+        conditions.output_enabled = evaluate_condition(condition, conditions, context);
+      } else if (contains(tag, "<KRV_")) {
+        dispatch_tag(tag, context);
+      } else {
+        std::fwrite(tag.data(), 1, tag.size(), out);
+      }
+    } else if (contains(tag, "<KRV_ENDIF")) {
+      std::string condition(tag);
+      conditions.output_enabled = evaluate_condition(condition, conditions, context);
+    }
+  }
+  if (!credit_written) write_credit_line(out);
 }
 
 void write_credit_line(std::FILE* out) {

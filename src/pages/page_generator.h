@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "log/game.h"
+#include "pages/conditions.h"
+#include "pages/page_context.h"
+#include "pages/template_reader.h"
 #include "stats/all_games.h"
 
 // Writes the site into output_dir (created when missing) from the templates in
@@ -16,6 +19,12 @@
 // site and the console text are the same for any number of threads.
 int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
                    const char* output_dir, const char* template_dir, int chart_threads = 0);
+
+// Copies one template to its page (context.out): the text as it is, each system tag
+// expanded for the context's page, the conditional sections left out or kept (the state
+// carries over from page to page), the credit line before each closing body tag, or at
+// the end when there is none.
+void copy_template(TemplateReader& in, const PageContext& context, ConditionState& conditions);
 
 // The credit line that ends every page.
 void write_credit_line(std::FILE* out);

@@ -74,6 +74,30 @@ TEST(GeneratePages, CopiesATemplateWithoutTagsByteForByte) {
   }
 }
 
+// Templates up to a size are read once and kept for the run; a larger one is read from
+// its file as it is copied. Both give the template's text.
+TEST(GeneratePages, ATemplateLargerThanThoseKeptIsCopiedAsWell) {
+  const std::string big = "<p>" + std::string((1 << 20) + 5, 'x') + "</p>";
+  SiteRun r;
+  r.add("index.html", "<KRV_HTML FILE=a.html><KRV_HTML FILE=b.html>");
+  r.add("a.html", big);
+  r.add("b.html", big);
+  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.page("a.html") == big + credit());
+  EXPECT_TRUE(r.page("b.html") == big + credit());
+}
+
+// A site written again over an earlier one: every page holds just its new text, and a
+// template changed between the runs is read anew.
+TEST(GeneratePages, WritesOverAnEarlierSiteExactly) {
+  SiteRun r;
+  r.add("index.html", "<p>a longer index page of the first run</p>");
+  ASSERT_EQ(r.run(), 1);
+  r.add("index.html", "<p>short</p>");
+  EXPECT_EQ(r.run(), 1);
+  EXPECT_EQ(r.page("index.html"), "<p>short</p>" + credit());
+}
+
 TEST(GeneratePages, CreditLineStandsBeforeEachClosingBodyTag) {
   struct Case {
     std::string index;
@@ -252,6 +276,18 @@ TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {
 }  // namespace
 
 namespace {
+
+TEST(GeneratePagesDeathTest, AnUnclosedTagOverAnEarlierPageLeavesJustTheNewPart) {
+  SiteRun r;
+  r.add("index.html", "before <KRV_DATE");
+  fs::create_directories(r.output());
+  r.dir.write("out/index.html",
+              "an earlier index page, longer than the new part " + std::string(100000, 'x'));
+  const std::string out = r.output(), templates = r.templates();
+  EXPECT_EXIT(generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
+              testing::ExitedWithCode(255), "tag-error");
+  EXPECT_EQ(r.page("index.html"), "before ");
+}
 
 TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {
   SiteRun r;

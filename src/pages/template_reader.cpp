@@ -9,22 +9,26 @@ namespace {
 constexpr size_t kBlockSize = 64 * 1024;
 }  // namespace
 
-TemplateReader::TemplateReader(std::FILE* file) : file_(file), buffer_(kBlockSize) {}
+TemplateReader::TemplateReader(std::FILE* file)
+    : file_(file), buffer_(kBlockSize), block_(buffer_.data()) {}
+
+TemplateReader::TemplateReader(std::string_view text) : block_(text.data()), end_(text.size()) {}
 
 int TemplateReader::peek() {
   if (pos_ == end_) {
     pos_ = 0;
     end_ = file_ ? std::fread(buffer_.data(), 1, buffer_.size(), file_) : 0;
+    block_ = buffer_.data();
     if (end_ == 0) {
       at_end_ = true;
       return -1;
     }
   }
-  return static_cast<unsigned char>(buffer_[pos_]);
+  return static_cast<unsigned char>(block_[pos_]);
 }
 
 void TemplateReader::take(char* out, size_t n) {
-  std::memcpy(out, buffer_.data() + pos_, n);
+  std::memcpy(out, block_ + pos_, n);
   pos_ += n;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // Reads a template as a sequence of text chunks and tags. A chunk ends before the next '<'
 // (or after `limit` characters, or at the end of the file); a tag runs from its '<' to its
-// '>'. The file is read in large blocks, never held whole.
+// '>'. A file is read in large blocks; a template already in memory is read from there.
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 class TemplateReader {
  public:
   // Reads from file, which stays open and owned by the caller.
   explicit TemplateReader(std::FILE* file);
+  // Reads the text, which stays owned by the caller and must outlive the reader.
+  explicit TemplateReader(std::string_view text);
   TemplateReader(const TemplateReader&) = delete;
   TemplateReader& operator=(const TemplateReader&) = delete;
 
@@ -22,12 +25,13 @@ class TemplateReader {
   // Takes n bytes (at most those available after peek) into out.
   void take(char* out, size_t n);
   // The bytes available in the block from the current position (after a peek).
-  const char* data() const { return buffer_.data() + pos_; }
+  const char* data() const { return block_ + pos_; }
   size_t available() const { return end_ - pos_; }
 
  private:
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
+  const char* block_ = nullptr;  // the bytes being read: the buffer's, or the text's
   size_t pos_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;

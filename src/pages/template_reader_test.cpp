@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The pieces of a template as the copy loop sees them: "T:" text chunks and "G:" tags.
-std::vector<std::string> pieces_of(std::string text, size_t limit) {
-  std::FILE* file = fmemopen(text.data(), text.size(), "rb");
-  TemplateReader in(file);
+std::vector<std::string> pieces_from(TemplateReader& in, size_t limit) {
   std::vector<char> buffer(limit + 1);
   std::vector<std::string> pieces;
   for (;;) {
@@ -22,7 +21,17 @@ std::vector<std::string> pieces_of(std::string text, size_t limit) {
     EXPECT_EQ(n, std::string(buffer.data()).size());
     pieces.push_back("G:" + std::string(buffer.data(), n));
   }
+  return pieces;
+}
+
+// The pieces read from a file; read from memory, the text gives the same pieces.
+std::vector<std::string> pieces_of(std::string text, size_t limit) {
+  std::FILE* file = fmemopen(text.data(), text.size(), "rb");
+  TemplateReader from_file(file);
+  const std::vector<std::string> pieces = pieces_from(from_file, limit);
   std::fclose(file);
+  TemplateReader from_memory{std::string_view(text)};
+  EXPECT_EQ(pieces_from(from_memory, limit), pieces) << "read from memory";
   return pieces;
 }
 
