@@ -22,9 +22,10 @@ class PngEncoding {
 
   explicit operator bool() const { return state_ != nullptr; }
 
-  // Writes the image and closes the file, on any thread; never ends the program. Null
-  // when written; otherwise the message the run is to end with, "ERROR FILE : %s\n" or
-  // "WARNING FILE : %s\n" with the library's text (valid while this object lives).
+  // Writes the image and closes the file, on any thread; never ends the program. Called
+  // once, on an encoding that holds something. Null when written; otherwise the message
+  // the run is to end with, "ERROR FILE : %s\n" or "WARNING FILE : %s\n" with the
+  // library's text (valid while this object lives).
   const char* finish();
 
   struct State;
@@ -38,9 +39,10 @@ class PngEncoding {
 
 // Opens file_name and sets the library up for a width x height image whose pixels (row by
 // row from the top, one palette index a byte) use the 256 colours given. The pixels are
-// only lent: they must stay until finish(). When the file or the library's state cannot
-// be made, prints "  png_write_error" and returns an empty encoding (a file that was
-// created stays empty); a library error while setting up ends the program.
+// only lent: they must stay until finish(). The file is written over what it held and
+// cut after the image (open_for_rewrite). When the file or the library's state cannot be
+// made, prints "  png_write_error" and returns an empty encoding (a file that was opened
+// is left empty); a library error while setting up ends the program.
 PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors);
 
