@@ -38,10 +38,9 @@ TEST(LogGenerator, KorvaneReadsItWithOnlyTheMeantWarnings) {
   testing_support::TempDir dir;
   std::string log = (dir.path() / "games.log").string();
   output_of(KORVANE_LOGGEN + kArgs + " --drop 20 --cutoff 10 > " + log);
-  std::string console =
-      output_of(std::string(KORVANE_BINARY) + " -a -t " KORVANE_SOURCE_DIR
-                "/testdata/templates/minimal -o " + (dir.path() / "site").string() + " " + log +
-                " 2>&1");
+  std::string console = output_of(std::string(KORVANE_BINARY) +
+                                  " -a -t " KORVANE_SOURCE_DIR "/testdata/templates/minimal -o " +
+                                  (dir.path() / "site").string() + " " + log + " 2>&1");
   // The reading phase warns only where the generator meant it to; the page phase not at all.
   const size_t pages = console.find("  writing HTML-pages and png-images\n");
   ASSERT_NE(pages, std::string::npos) << console;

@@ -16,8 +16,7 @@ void write_cause_table(std::FILE* out, const CauseCounts& counts, int columns, b
 void write_item_table(std::FILE* out, const ItemCounts& counts, int columns, bool show_all);
 
 // field selects the per-cause array of each game that is added up.
-void write_all_games_cause_table(std::FILE* out, const GameList& games,
-                                 CauseCounts Game::*field, int columns, bool show_all);
+void write_all_games_cause_table(std::FILE* out, const GameList& games, CauseCounts Game::*field,
+                                 int columns, bool show_all);
 // Adds up the item pickups of every player of every game.
-void write_all_games_item_table(std::FILE* out, const GameList& games, int columns,
-                                bool show_all);
+void write_all_games_item_table(std::FILE* out, const GameList& games, int columns, bool show_all);
