@@ -28,7 +28,7 @@ void finish_charts_at_exit() {
 
 }  // namespace
 
-ChartPool::ChartPool(int threads) {
+ChartPool::ChartPool(int threads, ChartCache* cache) : cache_(cache) {
   if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   if (threads <= 0) threads = 1;
   slots_.resize(static_cast<size_t>(threads) * kSlotsPerWorker);
@@ -59,11 +59,26 @@ ChartPool::~ChartPool() {
 
 void ChartPool::store(const char* path, TimelineImage image, const Palette& palette) {
   report_failure();
+  std::optional<std::string_view> name;
+  uint64_t hash = 0;
+  if (cache_ && (name = cache_->name_of(path))) {
+    hash = chart_hash(image, palette.colors);
+    if (cache_->keeps(*name, path, hash)) return;
+  }
+  if (!workers_.empty() && !paths_handed_over_.emplace(path).second) {
+    // The file may still be being written: two streams writing into it at once would
+    // leave a mix of both charts.
+    finish();
+  }
   PngEncoding encoding =
       begin_png(path, image.pixels.get(), image.width, image.height, palette.colors);
-  if (!encoding) return;
+  if (!encoding) {
+    if (name) cache_->forget(*name);
+    return;
+  }
+  std::optional<FileStamp>* stamp = name ? cache_->writes(*name, hash) : nullptr;
   if (workers_.empty()) {
-    if (const char* failure = encoding.finish()) fatal_error("%s", failure);
+    if (const char* failure = encoding.finish(stamp)) fatal_error("%s", failure);
     return;
   }
   {
@@ -73,6 +88,7 @@ void ChartPool::store(const char* path, TimelineImage image, const Palette& pale
     job.image = std::move(image);
     job.encoding = std::move(encoding);
     job.number = handed_over_++;
+    job.stamp = stamp;
     ++waiting_;
   }
   work_ready_.notify_one();
@@ -122,12 +138,15 @@ void ChartPool::work() {
     // The message is copied out and the pixels and the library's state are released
     // before the pool can report itself idle.
     char failure[sizeof failure_] = {};
-    if (const char* message = job.encoding.finish())
+    std::optional<FileStamp> stamp;
+    if (const char* message = job.encoding.finish(&stamp))
       std::snprintf(failure, sizeof failure, "%s", message);
     const int64_t number = job.number;
+    std::optional<FileStamp>* const stamp_place = job.stamp;
     job = Job();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (stamp_place) *stamp_place = stamp;
       if (failure[0] != '\0' && (!failed_ || number < failed_number_)) {
         failed_ = true;
         failed_number_ = number;

@@ -1,9 +1,12 @@
 #include "charts/png_writer.h"
 
 #include <png.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "log/fatal_error.h"
@@ -24,6 +27,11 @@ struct PngEncoding::State {
 };
 
 namespace {
+
+// The version of the bytes this writer makes of an image: to be raised with every change
+// below that changes them (filters, compression settings, chunks written), so that charts
+// written before are not taken for what the writer now makes.
+constexpr int kFormatVersion = 1;
 
 // The library's errors and warnings both stop the image: the message is kept and the
 // library call in progress is left through its jump buffer (guarded below).
@@ -111,16 +119,36 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
   return PngEncoding(std::move(state));
 }
 
-const char* PngEncoding::finish() {
+const char* PngEncoding::finish(std::optional<FileStamp>* written) {
   State& s = *state_;
-  const bool written = guarded(s, [&s] {
+  if (written) written->reset();
+  const bool encoded = guarded(s, [&s] {
     png_write_info(s.png, s.info);
     png_write_image(s.png, s.rows.data());
     png_write_end(s.png, s.info);
   });
   png_destroy_write_struct(&s.png, &s.info);
-  s.file.reset();
-  return written ? nullptr : s.message;
+  if (!encoded) {
+    s.file.reset();
+    return s.message;
+  }
+  // Closed by hand rather than by the handle, so that the stamp is taken after the last
+  // change to the file (the cut) and only when every byte is known to be in it.
+  std::FILE* f = s.file.release();
+  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  const off_t end = ftello(f);
+  const bool cut = end >= 0 && ftruncate(fileno(f), end) == 0;
+  const std::optional<FileStamp> stamp = descriptor_stamp(fileno(f));
+  const bool complete = std::fclose(f) == 0 && flushed && cut;
+  if (written && complete) *written = stamp;
+  return nullptr;
+}
+
+const char* png_writer_signature() {
+  static const std::string signature = "korvane-png " + std::to_string(kFormatVersion) +
+                                       ", libpng " + png_get_libpng_ver(nullptr) + ", zlib " +
+                                       zlibVersion();
+  return signature.c_str();
 }
 
 void write_png(const char* file_name, const uint8_t* pixels, int width, int height,

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "charts/file_stamp.h"
 #include "charts/palette.h"
 
 // A chart image whose file is open and whose header, palette, filters and compression are
@@ -25,8 +27,10 @@ class PngEncoding {
   // Writes the image and closes the file, on any thread; never ends the program. Called
   // once, on an encoding that holds something. Null when written; otherwise the message
   // the run is to end with, "ERROR FILE : %s\n" or "WARNING FILE : %s\n" with the
-  // library's text (valid while this object lives).
-  const char* finish();
+  // library's text (valid while this object lives). When written is given, it receives
+  // the stamp of the file as this left it (taken after its last byte and its cut) if every
+  // byte reached the file and it closed without error, and is emptied otherwise.
+  const char* finish(std::optional<FileStamp>* written = nullptr);
 
   struct State;
 
@@ -52,3 +56,9 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
 // stdio streams).
 void write_png(const char* file_name, const uint8_t* pixels, int width, int height,
                const std::array<Rgb, kPaletteSize>& colors);
+
+// What, besides the size, the palette and the pixels, decides the bytes of a chart file:
+// the writer's format version (which changes with any setting that changes the bytes
+// written) and the versions of the PNG and compression libraries the program runs with.
+// Text that lives as long as the program.
+const char* png_writer_signature();

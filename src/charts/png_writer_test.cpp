@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,36 @@ TEST(WritePngDeathTest, AChartFileEndedByTheLibraryHoldsNothingOfAnEarlierOne) {
   EXPECT_EXIT(write_png(path.c_str(), &pixel, 0, 1, palette->colors), testing::ExitedWithCode(255),
               "^WARNING FILE : Image width is zero in IHDR\n$");
   EXPECT_EQ(testing_support::read_file(path), "");
+}
+
+// The stamp finish() gives is that of the file as it was left: taken after the cut of an
+// earlier, longer file; none for a file that cannot be cut (a device).
+TEST(PngEncoding, FinishGivesTheStampOfTheFileAsLeft) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("chart.png", std::string(100000, 'o'));
+  auto palette = palette_new();
+  const std::vector<uint8_t> pixels(64 * 32, 3);
+  PngEncoding encoding = begin_png(path.c_str(), pixels.data(), 64, 32, palette->colors);
+  ASSERT_TRUE(encoding);
+  std::optional<FileStamp> stamp;
+  EXPECT_EQ(encoding.finish(&stamp), nullptr);
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp, file_stamp(path.c_str()));
+  EXPECT_EQ(stamp->size, static_cast<int64_t>(testing_support::read_file(path).size()));
+  EXPECT_LT(stamp->size, 100000);
+
+  PngEncoding device = begin_png("/dev/null", pixels.data(), 64, 32, palette->colors);
+  ASSERT_TRUE(device);
+  stamp = FileStamp{};
+  EXPECT_EQ(device.finish(&stamp), nullptr);
+  EXPECT_FALSE(stamp);
+}
+
+TEST(PngWriterSignature, NamesTheFormatVersionAndTheLibraries) {
+  const std::string signature = png_writer_signature();
+  EXPECT_EQ(signature.rfind("korvane-png 1, libpng ", 0), 0u) << signature;
+  EXPECT_NE(signature.find(png_get_libpng_ver(nullptr)), std::string::npos) << signature;
+  EXPECT_NE(signature.find(", zlib "), std::string::npos) << signature;
 }
 
 TEST(WritePngDeathTest, LibraryErrorEndsTheRun) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "charts/chart_cache.h"
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
 #include "log/settings.h"
@@ -137,6 +138,9 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
                  ec.message().c_str());
     return -1;
   }
+  // Read before anything is written into the folder (and taken off the disk until the
+  // end of the run).
+  ChartCache chart_cache(output_dir);
   copy_static_files(template_dir, output_dir);
 
   std::unique_ptr<Palette> palette = palette_new();
@@ -145,7 +149,7 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
 
   static const bool cut_at_exit = std::atexit(cut_page_at_exit) == 0;
   (void)cut_at_exit;
-  ChartPool charts(chart_threads);
+  ChartPool charts(chart_threads, &chart_cache);
   Generator g;
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
@@ -170,6 +174,9 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
     std::fflush(stderr);
   }
   charts.finish();
+  // Every chart of the run is in its file. A cache that cannot be written costs the next
+  // run its time only, so it says nothing: the console is that of a run without cache.
+  (void)chart_cache.save();
   return result;
 }
 

@@ -16,7 +16,10 @@
 // template or a page could not be opened (the message says which; pages written before
 // stay on disk). The charts are compressed by chart_threads worker threads (0: one per
 // core) while the pages go on; every chart is in its file before this returns, and the
-// site and the console text are the same for any number of threads.
+// site and the console text are the same for any number of threads. A chart whose file
+// already holds the bytes it would get, by the record an earlier run left in the hidden
+// file ".korvane-charts" of output_dir, is kept without being compressed again; that file
+// is rewritten with the charts of this run before this returns.
 int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
                    const char* output_dir, const char* template_dir, int chart_threads = 0);
 

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "charts/chart_cache.h"
 #include "testing/mem_output.h"
 #include "testing/site_fixture.h"
 #include "testing/temp_dir.h"
@@ -224,12 +232,25 @@ std::string generated_log(const std::string& args) {
   return text;
 }
 
-// The files of a folder, by name.
+// The files of a folder, by name, but for the chart cache (it holds the files' times).
 std::map<std::string, std::string> files_of(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    files[entry.path().lexically_relative(folder).string()] = read_file(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (name != kChartCacheName) files[name] = read_file(entry.path());
+  }
   return files;
+}
+
+// The chart cache of a folder: each chart's hash and size (its time differs from run to
+// run); empty when the folder holds no whole cache.
+std::map<std::string, std::pair<uint64_t, int64_t>> cached_charts(const fs::path& folder) {
+  std::map<std::string, std::pair<uint64_t, int64_t>> charts;
+  const std::optional<ChartRecords> records =
+      parse_chart_cache(read_file(folder / kChartCacheName));
+  for (const auto& [name, record] : records.value_or(ChartRecords{}))
+    charts[name] = {record.hash, record.stamp ? record.stamp->size : -1};
+  return charts;
 }
 
 // Whether one thread or several compress the charts, the run writes the same pages and
@@ -261,7 +282,165 @@ TEST(GeneratePages, SiteAndConsoleAreTheSameForAnyNumberOfChartThreads) {
     EXPECT_TRUE(sites[threads] == sites[1]) << threads << " threads";
     for (const auto& [name, bytes] : sites[1])
       EXPECT_TRUE(sites[threads][name] == bytes) << name << ", " << threads << " threads";
+    EXPECT_EQ(cached_charts(dir.path() / std::to_string(threads)), cached_charts(dir.path() / "1"))
+        << threads << " threads";
   }
+  EXPECT_EQ(cached_charts(dir.path() / "1").size(), static_cast<size_t>(charts));
+}
+
+// Runs over sites written before. A chart kept by a run is not written: its file keeps the
+// modification time it had, which age_charts sets far in the past beforehand.
+const char* const kChartLogArgs = "--seed 16 --games 12 --players 2-9 --types dm,tdm,ctf";
+
+struct ChartRuns {
+  testing_support::TempDir dir;
+  fs::path site = dir.path() / "site";
+  fs::path fresh = dir.path() / "fresh";
+
+  // Writes the site of the games into folder; the console.
+  std::string run(const testing_support::SiteFixture& games, const fs::path& folder) const {
+    const std::string templates = std::string(KORVANE_SOURCE_DIR) + "/testdata/templates/minimal";
+    CaptureStderr();
+    EXPECT_EQ(generate_pages(games.games, *games.totals, "F-((D/2)+(S))", folder.c_str(),
+                             templates.c_str()),
+              1);
+    return GetCapturedStderr();
+  }
+
+  // Sets the modification time of every chart of the site back to 2001, and its record in
+  // the cache with it, as if the run before had been long ago. The charts' stamps.
+  std::map<std::string, FileStamp> age_charts() const {
+    std::optional<ChartRecords> records = parse_chart_cache(read_file(site / kChartCacheName));
+    EXPECT_TRUE(records) << "the run before left its cache";
+    if (!records) records.emplace();
+    std::map<std::string, FileStamp> stamps;
+    for (auto& [name, record] : *records) {
+      const std::string path = (site / name).string();
+      const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 250}};
+      EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << name;
+      record.stamp = file_stamp(path.c_str());
+      stamps[name] = record.stamp.value_or(FileStamp{});
+    }
+    std::ofstream(site / kChartCacheName, std::ios::binary) << chart_cache_text(*records);
+    return stamps;
+  }
+
+  // Whether the chart was written by the last run (rather than kept).
+  bool written(const std::string& name, const std::map<std::string, FileStamp>& aged) const {
+    return file_stamp((site / name).c_str()) != aged.at(name);
+  }
+};
+
+TEST(GeneratePagesChartCache, ASecondRunKeepsEveryChartAndWritesTheSameSite) {
+  const testing_support::SiteFixture games(generated_log(kChartLogArgs));
+  ChartRuns runs;
+  const std::string console = runs.run(games, runs.site);
+  const auto aged = runs.age_charts();
+  EXPECT_GE(aged.size(), 12u);
+  EXPECT_EQ(runs.run(games, runs.site), console) << "a kept chart prints its mark all the same";
+  for (const auto& [name, stamp] : aged)
+    EXPECT_FALSE(runs.written(name, aged)) << name;
+  runs.run(games, runs.fresh);
+  EXPECT_TRUE(files_of(runs.site) == files_of(runs.fresh));
+  EXPECT_EQ(cached_charts(runs.site), cached_charts(runs.fresh)) << "the kept charts are recorded";
+}
+
+TEST(GeneratePagesChartCache, AChartWhoseGameChangedIsWrittenAgain) {
+  const std::string log = generated_log(kChartLogArgs);
+  // Game 4 loses its first kill.
+  size_t game = 0;
+  for (int i = 0; i < 5; ++i)
+    game = log.find("InitGame:", game + 1);
+  const size_t kill = log.rfind('\n', log.find("Kill:", game)) + 1;
+  std::string changed_log = log;
+  changed_log.erase(kill, log.find('\n', kill) + 1 - kill);
+  const testing_support::SiteFixture before(log), after(changed_log);
+
+  ChartRuns runs;
+  runs.run(before, runs.site);
+  const auto aged = runs.age_charts();
+  const auto old_files = files_of(runs.site);
+  runs.run(after, runs.site);
+  runs.run(after, runs.fresh);
+  const auto new_files = files_of(runs.site);
+  EXPECT_TRUE(new_files == files_of(runs.fresh));
+  EXPECT_NE(old_files.at("04_fragtimeline.png"), new_files.at("04_fragtimeline.png"));
+  for (const auto& [name, stamp] : aged) {
+    EXPECT_EQ(runs.written(name, aged), old_files.at(name) != new_files.at(name)) << name;
+  }
+}
+
+TEST(GeneratePagesChartCache, AChartFileDeletedCutOrTouchedIsWrittenAgain) {
+  const testing_support::SiteFixture games(generated_log(kChartLogArgs));
+  ChartRuns runs;
+  runs.run(games, runs.site);
+  const auto aged = runs.age_charts();
+  const auto files = files_of(runs.site);
+  const std::string deleted = "00_fragtimeline.png", cut = "01_teamtimeline.png",
+                    touched = "02_ctftimeline.png";
+  fs::remove(runs.site / deleted);
+  // Cut, with the time it had set back: the size tells.
+  fs::resize_file(runs.site / cut, files.at(cut).size() / 2);
+  const timespec old_times[2] = {{0, UTIME_OMIT}, {aged.at(cut).seconds, aged.at(cut).nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (runs.site / cut).c_str(), old_times, 0), 0);
+  // Touched, its bytes as they were: the time tells.
+  const timespec new_times[2] = {{0, UTIME_OMIT}, {aged.at(touched).seconds + 1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (runs.site / touched).c_str(), new_times, 0), 0);
+
+  runs.run(games, runs.site);
+  EXPECT_TRUE(files_of(runs.site) == files);
+  for (const auto& [name, stamp] : aged) {
+    const bool damaged = name == deleted || name == cut || name == touched;
+    EXPECT_EQ(runs.written(name, aged), damaged) << name;
+  }
+}
+
+TEST(GeneratePagesChartCache, AMissingOrMalformedCacheWritesEveryChartAgain) {
+  const testing_support::SiteFixture games(generated_log(kChartLogArgs));
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& cache)> change;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& cache) { fs::remove(cache); }},
+      {"malformed", [](const fs::path& cache) { std::ofstream(cache) << "not a chart cache\n"; }},
+      {"cut in its last line",
+       [](const fs::path& cache) { fs::resize_file(cache, fs::file_size(cache) - 2); }},
+      {"every hash another",
+       [](const fs::path& cache) {
+         ChartRecords records = parse_chart_cache(read_file(cache)).value_or(ChartRecords{});
+         for (auto& [name, record] : records)
+           record.hash ^= 1;
+         std::ofstream(cache, std::ios::binary) << chart_cache_text(records);
+       }},
+  };
+  for (const Case& c : cases) {
+    ChartRuns runs;
+    const std::string console = runs.run(games, runs.site);
+    const auto aged = runs.age_charts();
+    const auto files = files_of(runs.site);
+    const auto cached = cached_charts(runs.site);
+    c.change(runs.site / kChartCacheName);
+    EXPECT_EQ(runs.run(games, runs.site), console) << c.what;
+    EXPECT_TRUE(files_of(runs.site) == files) << c.what;
+    for (const auto& [name, stamp] : aged)
+      EXPECT_TRUE(runs.written(name, aged)) << c.what << ": " << name;
+    EXPECT_EQ(cached_charts(runs.site), cached) << c.what << ": the cache is whole again";
+  }
+}
+
+// A run that ends early leaves no cache: the charts it began to write may hold anything,
+// whatever their size and time.
+TEST(GeneratePagesDeathTest, ARunThatEndsEarlyLeavesNoCache) {
+  SiteRun r;
+  r.add("index.html", "<KRV_HTML FILE=g.html GAMEID=0001>before <KRV_DATE");
+  r.add("g.html", "<KRV_TIMELINE>");
+  fs::create_directories(r.output());
+  r.dir.write("out/" + std::string(kChartCacheName), "korvane chart cache 1\n");
+  const std::string out = r.output(), templates = r.templates();
+  EXPECT_EXIT(generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
+              testing::ExitedWithCode(255), "tag-error");
+  EXPECT_FALSE(fs::exists(out + "/" + kChartCacheName));
 }
 
 TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {

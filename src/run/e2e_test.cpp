@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "charts/chart_cache.h"
 #include "log/settings.h"
 #include "run/run_driver.h"
 #include "testing/temp_dir.h"
@@ -68,15 +71,29 @@ std::map<std::string, std::string> files_of(const std::filesystem::path& folder)
 }
 
 // The whole site of the small log with the test templates, byte for byte: every page,
-// chart and static file (the test templates hold no date or time tags).
+// chart and static file (the test templates hold no date or time tags). The chart cache
+// is no part of the golden site, since it holds the modification times of the charts: it
+// is only checked to record every chart.
 TEST(EndToEnd, SiteMatchesGoldenFiles) {
   testing_support::TempDir dir;
   const std::string site = (dir.path() / "site").string();
   Result r = run_case("-a small.log", site);
   EXPECT_EQ(r.status, 0) << r.console;
-  const auto written = files_of(site);
+  auto written = files_of(site);
   const auto golden = files_of(kSource + "/testdata/e2e/site");
   ASSERT_FALSE(golden.empty());
+  const auto cache = written.find(kChartCacheName);
+  ASSERT_NE(cache, written.end()) << "the chart cache was not written";
+  const std::optional<ChartRecords> records = parse_chart_cache(cache->second);
+  ASSERT_TRUE(records) << cache->second;
+  std::set<std::string> recorded, charts;
+  for (const auto& [name, record] : *records)
+    recorded.insert(name);
+  for (const auto& [name, bytes] : golden) {
+    if (name.ends_with(".png")) charts.insert(name);
+  }
+  EXPECT_EQ(recorded, charts);
+  written.erase(cache);
   for (const auto& [name, bytes] : golden) {
     auto found = written.find(name);
     if (found == written.end()) {

@@ -1,0 +1,240 @@
+#include "charts/chart_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "charts/png_writer.h"
+#include "tools/file_handle.h"
+
+namespace {
+
+// The first line of a cache file; a file of another version is an empty cache.
+constexpr std::string_view kHeader = "korvane chart cache 1\n";
+
+// A cache file larger than this is not read (one line is some 60 bytes).
+constexpr off_t kCacheSizeLimit = 64 << 20;
+
+constexpr uint64_t kMul1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t kMul3 = 0x165667B19E3779F9ull;
+constexpr uint64_t kMul4 = 0x85EBCA77C2B2AE63ull;
+constexpr uint64_t kMul5 = 0x27D4EB2F165667C5ull;
+
+uint64_t word_at(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+uint64_t mix_in(uint64_t lane, uint64_t word) {
+  return std::rotl(lane + word * kMul2, 31) * kMul1;
+}
+
+uint64_t fold_in(uint64_t h, uint64_t lane) {
+  return (h ^ mix_in(0, lane)) * kMul1 + kMul4;
+}
+
+// A 64-bit hash of size bytes, chained from seed. Four independent lanes take 8 bytes
+// each per step, so the pixels of a large chart are hashed in some microseconds, next to
+// the milliseconds of compressing them.
+uint64_t hash_bytes(const uint8_t* p, size_t size, uint64_t seed) {
+  const uint8_t* const end = p + size;
+  uint64_t h = seed + kMul5;
+  if (size >= 32) {
+    uint64_t v1 = seed + kMul1 + kMul2, v2 = seed + kMul2, v3 = seed, v4 = seed - kMul1;
+    for (; end - p >= 32; p += 32) {
+      v1 = mix_in(v1, word_at(p));
+      v2 = mix_in(v2, word_at(p + 8));
+      v3 = mix_in(v3, word_at(p + 16));
+      v4 = mix_in(v4, word_at(p + 24));
+    }
+    h = std::rotl(v1, 1) + std::rotl(v2, 7) + std::rotl(v3, 12) + std::rotl(v4, 18);
+    h = fold_in(fold_in(fold_in(fold_in(h, v1), v2), v3), v4);
+  }
+  h += size;
+  for (; end - p >= 8; p += 8)
+    h = std::rotl(h ^ mix_in(0, word_at(p)), 27) * kMul1 + kMul4;
+  for (; p < end; ++p)
+    h = std::rotl(h ^ (*p * kMul5), 11) * kMul1;
+  h ^= h >> 33;
+  h *= kMul2;
+  h ^= h >> 29;
+  h *= kMul3;
+  h ^= h >> 32;
+  return h;
+}
+
+// The number that is the whole of text: digits, after a '-' where negative allows one.
+template <typename Number>
+bool whole_number(std::string_view text, int base, Number& number) {
+  if (text.empty() || text[0] == '+') return false;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number, base);
+  return error == std::errc() && stop == end;
+}
+
+// The next field of line up to a tab (or the end), taken off the line.
+std::string_view next_field(std::string_view& line) {
+  const size_t tab = line.find('\t');
+  const std::string_view field = line.substr(0, tab);
+  line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+  return field;
+}
+
+bool fits_on_a_line(std::string_view name) {
+  return !name.empty() && name.find_first_of("\t\n") == std::string_view::npos;
+}
+
+// The whole text of the regular file at path of at most kCacheSizeLimit bytes; none for a
+// missing file, any other kind of file, or when it cannot be read. Opened without waiting,
+// so that a pipe or device put in its place is not waited on.
+std::optional<std::string> small_file_text(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  FileHandle file(fdopen(fd, "rb"));
+  if (!file) {
+    close(fd);
+    return std::nullopt;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kCacheSizeLimit)
+    return std::nullopt;
+  std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
+  const size_t got = std::fread(text.data(), 1, text.size(), file.get());
+  // One byte more than the size was asked for: the file grew while it was read.
+  if (std::ferror(file.get()) || got != static_cast<size_t>(info.st_size)) return std::nullopt;
+  text.resize(got);
+  return text;
+}
+
+}  // namespace
+
+uint64_t chart_hash(const TimelineImage& image, const std::array<Rgb, kPaletteSize>& colors) {
+  const char* signature = png_writer_signature();
+  uint64_t h = hash_bytes(reinterpret_cast<const uint8_t*>(signature), std::strlen(signature), 0);
+  uint8_t size[8];
+  for (int i = 0; i < 4; ++i) {
+    size[i] = static_cast<uint8_t>(static_cast<uint32_t>(image.width) >> (8 * i));
+    size[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(image.height) >> (8 * i));
+  }
+  h = hash_bytes(size, sizeof size, h);
+  uint8_t table[kPaletteSize * 3];
+  for (size_t i = 0; i < colors.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c)
+      table[i * 3 + c] = colors[i][c];
+  }
+  h = hash_bytes(table, sizeof table, h);
+  const size_t pixels = image.pixels && image.width > 0 && image.height > 0
+                            ? static_cast<size_t>(image.width) * static_cast<size_t>(image.height)
+                            : 0;
+  return hash_bytes(image.pixels.get(), pixels, h);
+}
+
+std::optional<ChartRecords> parse_chart_cache(std::string_view text) {
+  if (!text.starts_with(kHeader)) return std::nullopt;
+  text.remove_prefix(kHeader.size());
+  ChartRecords records;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    if (newline == std::string_view::npos) return std::nullopt;  // a cut last line
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline + 1);
+    const std::string_view name = next_field(line);
+    const std::string_view hash = next_field(line);
+    ChartRecord record;
+    FileStamp stamp;
+    if (!fits_on_a_line(name) || hash.size() != 16 ||
+        hash.find_first_not_of("0123456789abcdef") != std::string_view::npos ||
+        !whole_number(hash, 16, record.hash) || !whole_number(next_field(line), 10, stamp.size) ||
+        stamp.size < 0 || !whole_number(next_field(line), 10, stamp.seconds) ||
+        !whole_number(line, 10, stamp.nanoseconds) || stamp.nanoseconds < 0 ||
+        stamp.nanoseconds > 999999999) {
+      return std::nullopt;
+    }
+    record.stamp = stamp;
+    if (!records.emplace(name, record).second) return std::nullopt;  // a name twice
+  }
+  return records;
+}
+
+std::string chart_cache_text(const ChartRecords& records) {
+  std::string text(kHeader);
+  for (const auto& [name, record] : records) {
+    if (!record.stamp) continue;
+    char fields[128];
+    std::snprintf(fields, sizeof fields,
+                  "\t%016" PRIx64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n", record.hash,
+                  record.stamp->size, record.stamp->seconds, record.stamp->nanoseconds);
+    text += name;
+    text += fields;
+  }
+  return text;
+}
+
+ChartCache::ChartCache(const std::string& folder) : prefix_(folder + "/") {
+  const std::string path = prefix_ + kChartCacheName;
+  std::optional<std::string> text = small_file_text(path);
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return;  // it would outlive a failed run
+  if (!text) return;
+  if (std::optional<ChartRecords> records = parse_chart_cache(*text))
+    earlier_ = std::move(*records);
+}
+
+std::optional<std::string_view> ChartCache::name_of(std::string_view path) const {
+  if (prefix_.empty() || !path.starts_with(prefix_)) return std::nullopt;
+  path.remove_prefix(prefix_.size());
+  if (!fits_on_a_line(path)) return std::nullopt;
+  return path;
+}
+
+bool ChartCache::keeps(std::string_view name, const char* path, uint64_t hash) {
+  if (auto now = run_.find(name); now != run_.end()) return now->second.hash == hash;
+  const auto before = earlier_.find(name);
+  if (before == earlier_.end() || before->second.hash != hash) return false;
+  const std::optional<FileStamp> stamp = file_stamp(path);
+  if (!stamp || stamp != before->second.stamp) return false;
+  run_.emplace(name, before->second);
+  return true;
+}
+
+std::optional<FileStamp>* ChartCache::writes(std::string_view name, uint64_t hash) {
+  auto record = run_.find(name);
+  if (record == run_.end()) record = run_.emplace(name, ChartRecord{}).first;
+  record->second = ChartRecord{hash, std::nullopt};
+  return &record->second.stamp;
+}
+
+void ChartCache::forget(std::string_view name) {
+  if (auto record = run_.find(name); record != run_.end()) run_.erase(record);
+}
+
+bool ChartCache::save() const {
+  if (prefix_.empty()) return false;
+  const std::string text = chart_cache_text(run_);
+  const std::string path = prefix_ + kChartCacheName;
+  // A new file of its own (mkstemp creates it, never opening one that is there), renamed
+  // over the cache only once it is whole.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  FileHandle file(fdopen(fd, "wb"));
+  bool written = false;
+  if (file) {
+    written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    written = std::fclose(file.release()) == 0 && written;  // a failed close loses bytes too
+  } else {
+    close(fd);
+  }
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}

@@ -1,0 +1,286 @@
+#include "charts/chart_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+
+TimelineImage noise_image(int width, int height, unsigned seed) {
+  TimelineImage image;
+  image.width = width;
+  image.height = height;
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.pixels.reset(static_cast<uint8_t*>(std::malloc(size)));
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  return image;
+}
+
+// Sets the modification time of path; the stamp it then has.
+FileStamp set_time(const std::string& path, int64_t seconds, int64_t nanoseconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  return file_stamp(path.c_str()).value_or(FileStamp{-1, 0, 0});
+}
+
+TEST(ChartHash, FollowsEverythingThePngBytesDependOn) {
+  auto palette = palette_new();
+  const TimelineImage image = noise_image(40, 10, 1);
+  const uint64_t hash = chart_hash(image, palette->colors);
+  EXPECT_EQ(chart_hash(noise_image(40, 10, 1), palette->colors), hash) << "the same chart";
+
+  struct Case {
+    const char* what;
+    std::function<void(TimelineImage&, std::array<Rgb, kPaletteSize>&)> change;
+  };
+  const Case cases[] = {
+      {"the first pixel", [](TimelineImage& i, auto&) { i.pixels[0] ^= 1; }},
+      {"a pixel in the middle", [](TimelineImage& i, auto&) { i.pixels[203] ^= 0x80; }},
+      {"the last pixel", [](TimelineImage& i, auto&) { i.pixels[399] ^= 1; }},
+      {"two pixels swapped",
+       [](TimelineImage& i, auto&) {
+         i.pixels[8] = 1;
+         i.pixels[16] = 2;
+       }},
+      {"width and height swapped",
+       [](TimelineImage& i, auto&) {
+         i.width = 10;
+         i.height = 40;
+       }},
+      {"a colour of the lines", [](TimelineImage&, auto& colors) { colors[1][0] ^= 1; }},
+      {"the last colour", [](TimelineImage&, auto& colors) { colors[255][2] ^= 0x40; }},
+  };
+  for (const Case& c : cases) {
+    TimelineImage changed = noise_image(40, 10, 1);
+    auto colors = palette->colors;
+    c.change(changed, colors);
+    EXPECT_NE(chart_hash(changed, colors), hash) << c.what;
+  }
+}
+
+TEST(ChartCacheText, ReadsBackWhatItWrites) {
+  ChartRecords records;
+  records["00_fragtimeline.png"] = {0x0123456789abcdefull, FileStamp{1234, 1700000000, 999999999}};
+  records["b.png"] = {1, FileStamp{0, -5, 0}};
+  records["being-written.png"] = {7, std::nullopt};
+  const std::string text = chart_cache_text(records);
+  EXPECT_EQ(text,
+            "korvane chart cache 1\n"
+            "00_fragtimeline.png\t0123456789abcdef\t1234\t1700000000\t999999999\n"
+            "b.png\t0000000000000001\t0\t-5\t0\n");
+  records.erase("being-written.png");
+  const std::optional<ChartRecords> read = parse_chart_cache(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), 2u);
+  for (const auto& [name, record] : records) {
+    const ChartRecord& back = read->at(name);
+    EXPECT_EQ(back.hash, record.hash) << name;
+    EXPECT_EQ(back.stamp, record.stamp) << name;
+  }
+  const std::optional<ChartRecords> empty = parse_chart_cache("korvane chart cache 1\n");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST(ChartCacheText, AnythingButAWholeCacheIsNoCache) {
+  const std::string header = "korvane chart cache 1\n";
+  const std::string good = "a.png\t0123456789abcdef\t10\t20\t30\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"no first line", good},
+      {"another version", "korvane chart cache 2\n" + good},
+      {"a cut last line", header + good + "b.png\t0123456789abcdef\t10\t20\t3"},
+      {"a short hash", header + "a.png\t123456789abcdef\t10\t20\t30\n"},
+      {"a long hash", header + "a.png\t00123456789abcdef\t10\t20\t30\n"},
+      {"an upper-case hash", header + "a.png\t0123456789ABCDEF\t10\t20\t30\n"},
+      {"a hash that is no number", header + "a.png\t0123456789abcdeg\t10\t20\t30\n"},
+      {"a negative size", header + "a.png\t0123456789abcdef\t-10\t20\t30\n"},
+      {"a size with a plus", header + "a.png\t0123456789abcdef\t+10\t20\t30\n"},
+      {"an empty size", header + "a.png\t0123456789abcdef\t\t20\t30\n"},
+      {"a second's nanoseconds", header + "a.png\t0123456789abcdef\t10\t20\t1000000000\n"},
+      {"negative nanoseconds", header + "a.png\t0123456789abcdef\t10\t20\t-1\n"},
+      {"a field missing", header + "a.png\t0123456789abcdef\t10\t20\n"},
+      {"a field too many", header + "a.png\t0123456789abcdef\t10\t20\t30\t40\n"},
+      {"spaces for tabs", header + "a.png 0123456789abcdef 10 20 30\n"},
+      {"a carriage return", header + "a.png\t0123456789abcdef\t10\t20\t30\r\n"},
+      {"an empty name", header + "\t0123456789abcdef\t10\t20\t30\n"},
+      {"an empty line", header + good + "\n"},
+      {"a name twice", header + good + good},
+      {"a number past 64 bits", header + "a.png\t0123456789abcdef\t99999999999999999999\t20\t30\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_FALSE(parse_chart_cache(c.text)) << c.what;
+  EXPECT_TRUE(parse_chart_cache(header + good)) << "the good line itself";
+}
+
+TEST(ChartCache, NamesOnlyPathsInItsFolder) {
+  testing_support::TempDir dir;
+  const std::string folder = dir.path().string();
+  const ChartCache cache(folder);
+  EXPECT_EQ(cache.name_of(folder + "/01_fragtimeline.png"), "01_fragtimeline.png");
+  EXPECT_FALSE(cache.name_of(folder + "01_fragtimeline.png"));
+  EXPECT_FALSE(cache.name_of("/elsewhere/01_fragtimeline.png"));
+  EXPECT_FALSE(cache.name_of(folder + "/"));
+  EXPECT_FALSE(cache.name_of(folder + "/a\tb.png"));
+  EXPECT_FALSE(cache.name_of(folder + "/a\nb.png"));
+  EXPECT_FALSE(ChartCache().name_of(folder + "/01_fragtimeline.png")) << "a cache not in use";
+}
+
+// A folder with the chart a.png and a cache file that records it with hash 42.
+struct CachedChart {
+  testing_support::TempDir dir;
+  std::string folder = dir.path().string();
+  std::string chart = dir.write("a.png", "the bytes of a chart");
+  std::string cache_file = (dir.path() / kChartCacheName).string();
+  FileStamp stamp = set_time(chart, 1600000000, 123456789);
+
+  CachedChart() {
+    ChartRecords records;
+    records["a.png"] = {42, stamp};
+    dir.write(kChartCacheName, chart_cache_text(records));
+  }
+};
+
+TEST(ChartCache, KeepsAFileOnlyWithTheRecordedHashSizeAndTime) {
+  struct Case {
+    const char* what;
+    std::function<void(CachedChart&)> change;
+    uint64_t hash;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"as recorded", [](CachedChart&) {}, 42, true},
+      {"another chart", [](CachedChart&) {}, 43, false},
+      {"deleted", [](CachedChart& c) { fs::remove(c.chart); }, 42, false},
+      {"cut, its time set back",
+       [](CachedChart& c) {
+         fs::resize_file(c.chart, 5);
+         set_time(c.chart, c.stamp.seconds, c.stamp.nanoseconds);
+       },
+       42, false},
+      {"touched a nanosecond later",
+       [](CachedChart& c) { set_time(c.chart, c.stamp.seconds, c.stamp.nanoseconds + 1); }, 42,
+       false},
+      {"touched a second earlier",
+       [](CachedChart& c) { set_time(c.chart, c.stamp.seconds - 1, c.stamp.nanoseconds); }, 42,
+       false},
+      {"a folder in its place",
+       [](CachedChart& c) {
+         fs::remove(c.chart);
+         fs::create_directory(c.chart);
+       },
+       42, false},
+  };
+  for (const Case& c : cases) {
+    CachedChart site;
+    c.change(site);
+    ChartCache cache(site.folder);
+    EXPECT_FALSE(fs::exists(site.cache_file)) << c.what << ": taken off the disk once read";
+    EXPECT_EQ(cache.keeps("a.png", site.chart.c_str(), c.hash), c.kept) << c.what;
+    EXPECT_EQ(cache.records().count("a.png"), c.kept ? 1u : 0u) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(cache.records().at("a.png").stamp, site.stamp) << c.what;
+    }
+  }
+  CachedChart site;
+  ChartCache cache(site.folder);
+  EXPECT_FALSE(cache.keeps("b.png", (site.folder + "/b.png").c_str(), 42)) << "not recorded";
+}
+
+TEST(ChartCache, AMissingMalformedOrStrangeCacheFileKeepsNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(CachedChart&)> change;
+  };
+  const Case cases[] = {
+      {"missing", [](CachedChart& c) { fs::remove(c.cache_file); }},
+      {"malformed", [](CachedChart& c) { c.dir.write(kChartCacheName, "\x89PNG\r\n garbage"); }},
+      {"cut",
+       [](CachedChart& c) { fs::resize_file(c.cache_file, fs::file_size(c.cache_file) - 1); }},
+      {"a folder",
+       [](CachedChart& c) {
+         fs::remove(c.cache_file);
+         fs::create_directory(c.cache_file);
+       }},
+      // Not waited on: reading it would block for ever.
+      {"a named pipe",
+       [](CachedChart& c) {
+         fs::remove(c.cache_file);
+         ASSERT_EQ(mkfifo(c.cache_file.c_str(), 0600), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    CachedChart site;
+    c.change(site);
+    ChartCache cache(site.folder);
+    EXPECT_FALSE(cache.keeps("a.png", site.chart.c_str(), 42)) << c.what;
+  }
+}
+
+TEST(ChartCache, SavesThisRunsCompleteChartsForTheNextRun) {
+  CachedChart site;
+  const std::string b = site.dir.write("b.png", "another chart");
+  const FileStamp b_stamp = set_time(b, 1600000001, 5);
+  {
+    ChartCache cache(site.folder);
+    ASSERT_TRUE(cache.keeps("a.png", site.chart.c_str(), 42));
+    *cache.writes("b.png", 7) = b_stamp;
+    cache.writes("c.png", 8);  // never completed
+    std::optional<FileStamp>* d = cache.writes("d.png", 9);
+    *d = b_stamp;
+    cache.forget("d.png");  // could not be written after all
+    EXPECT_TRUE(cache.keeps("b.png", b.c_str(), 7)) << "written by this run";
+    EXPECT_FALSE(cache.keeps("b.png", b.c_str(), 8)) << "another chart for the same file";
+    EXPECT_TRUE(cache.keeps("c.png", "", 8)) << "being written by this run";
+    ASSERT_TRUE(cache.save());
+  }
+  EXPECT_EQ(read_file(site.cache_file),
+            "korvane chart cache 1\n"
+            "a.png\t000000000000002a\t20\t1600000000\t123456789\n"
+            "b.png\t0000000000000007\t13\t1600000001\t5\n");
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(site.folder))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{kChartCacheName, "a.png", "b.png"}))
+      << "no temporary file is left";
+
+  ChartCache next(site.folder);
+  EXPECT_TRUE(next.keeps("b.png", b.c_str(), 7));
+  EXPECT_TRUE(next.keeps("a.png", site.chart.c_str(), 42));
+}
+
+TEST(ChartCache, ACacheThatCannotBeWrittenLeavesNothingBehind) {
+  CachedChart site;
+  ChartCache cache(site.folder);
+  fs::create_directory(site.cache_file);  // the rename cannot replace a folder
+  fs::create_directory(site.cache_file + "/x");
+  EXPECT_FALSE(cache.save());
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(site.folder))
+    entries += entry.path().filename().string().starts_with(".korvane-charts.");
+  EXPECT_EQ(entries, 0) << "the temporary file is removed";
+  EXPECT_FALSE(ChartCache().save()) << "a cache not in use";
+}
+
+}  // namespace

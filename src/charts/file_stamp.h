@@ -1,0 +1,38 @@
+#pragma once
+// The size and modification time of a file: what tells whether a chart file still holds
+// the bytes a run wrote into it, without reading it.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+
+struct FileStamp {
+  int64_t size = 0;
+  int64_t seconds = 0;      // modification time: seconds since the epoch
+  int64_t nanoseconds = 0;  // and nanoseconds within that second
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file from its status; none for any other kind of file.
+inline std::optional<FileStamp> stamp_of(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                   static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The stamp of the regular file at path (symbolic links followed); none when it is missing,
+// cannot be examined or is no regular file.
+inline std::optional<FileStamp> file_stamp(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0) return std::nullopt;
+  return stamp_of(info);
+}
+
+// The stamp of the open regular file fd; none as for file_stamp.
+inline std::optional<FileStamp> descriptor_stamp(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return std::nullopt;
+  return stamp_of(info);
+}
