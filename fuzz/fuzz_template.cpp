@@ -12,15 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "log/game_reader.h"
 #include "pages/page_generator.h"
-#include "stats/all_games.h"
-#include "stats/derived_figures.h"
-#include "stats/formula.h"
+#include "testing/site_fixture.h"
 
 namespace {
 
@@ -47,28 +43,12 @@ constexpr const char* kLog =
     " 3:00 Exit: Fraglimit hit.\n"
     " 3:01 ShutdownGame:\n";
 
-struct Site {
-  GameList games;
-  std::unique_ptr<AllGames> totals = all_games_new();
+// The fixed games (read, totalled and derived as a run does) and a folder with the
+// templates of the game and player pages.
+struct Site : testing_support::SiteFixture {
   std::filesystem::path root;
 
-  Site() {
-    std::string text = kLog;
-    std::FILE* file = fmemopen(text.data(), text.size(), "rb");
-    LogReader log(file);
-    while (auto game = read_game(log))
-      games.push_back(std::move(game));
-    std::fclose(file);
-    zel_cstack_ptr formula = formula_compile("F-((D/2)+(S))");
-    for (size_t i = 0; i < games.size(); ++i) {
-      games[i]->index = static_cast<int32_t>(i);
-      all_games_add_game(totals.get(), games[i].get());
-      for (auto& p : games[i]->players)
-        derive_player_figures(*p, formula.get());
-    }
-    for (auto& p : totals->players)
-      derive_player_figures(*p, formula.get());
-
+  Site() : SiteFixture(kLog) {
     std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-template-XXXXXX");
     root = mkdtemp(pattern.data());
     std::filesystem::create_directories(root / "templates");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/chart_images.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -19,18 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 
-TimelineImage noise_image(int width, int height, unsigned seed) {
-  TimelineImage image;
-  image.width = width;
-  image.height = height;
-  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-  image.pixels.reset(static_cast<uint8_t*>(std::malloc(size)));
-  for (size_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
-  }
-  return image;
-}
+using testing_support::noise_image;
 
 // Sets the modification time of path; the stamp it then has.
 FileStamp set_time(const std::string& path, int64_t seconds, int64_t nanoseconds) {

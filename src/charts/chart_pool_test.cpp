@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log/fatal_error.h"
+#include "testing/chart_images.h"
 #include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
@@ -19,20 +20,7 @@ namespace {
 
 using testing_support::read_file;
 
-// A width x height image whose pixels follow a small generator: noise compresses badly,
-// so the image takes the library through many blocks of output.
-TimelineImage noise_image(int width, int height, unsigned seed) {
-  TimelineImage image;
-  image.width = width;
-  image.height = height;
-  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-  image.pixels.reset(static_cast<uint8_t*>(std::malloc(size)));
-  for (size_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
-  }
-  return image;
-}
+using testing_support::noise_image;
 
 // Equal bytes; on a difference only the sizes are shown, not the binary text.
 testing::AssertionResult same_bytes(const std::string& written, const std::string& expected) {

@@ -9,18 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "testing/mem_output.h"
 
-std::string capture(const std::function<void(std::FILE*)>& write) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  write(out);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
+namespace {
 
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -43,7 +34,7 @@ std::string players_table(const AllGames& totals, PageQueue& queue, int sort_key
                           const char* head_color = nullptr, const char* sort_color = nullptr,
                           bool human_only = false) {
   testing::internal::CaptureStderr();
-  std::string html = capture([&](std::FILE* f) {
+  std::string html = testing_support::html_of([&](std::FILE* f) {
     write_all_players_table(f, totals, head_color, sort_color, queue, sort_key, human_only);
   });
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
@@ -75,16 +66,18 @@ TEST(AllGamesTotals, SumsTheGames) {
   const std::string head =
       "<th>Time played</th><th>Kills</th><th>Team-Kills</th><th>Suicides</th><th>Frags</th>"
       "<th>FPH</th><th>Deaths</th><th>Pickups</th><th>Says</th></tr>\n<tr>";
-  EXPECT_EQ(capture([&](std::FILE* f) { write_all_games_totals(f, games, "#202020"); }),
-            "<tr bgcolor=#202020>\n" + head +
-                "<td align=center>01:02:05</td>\n<td align=center>15</td>"
-                "<td align=center>1</td>"
-                "<td align=center>3</td>\n<td align=center>12</td>\n<td align=center>11.60</td>"
-                "<td align=center>18</td>\n<td align=center>50</td>\n<td align=center>5</td>\n"
-                "</tr>\n");
+  EXPECT_EQ(
+      testing_support::html_of([&](std::FILE* f) { write_all_games_totals(f, games, "#202020"); }),
+      "<tr bgcolor=#202020>\n" + head +
+          "<td align=center>01:02:05</td>\n<td align=center>15</td>"
+          "<td align=center>1</td>"
+          "<td align=center>3</td>\n<td align=center>12</td>\n<td align=center>11.60</td>"
+          "<td align=center>18</td>\n<td align=center>50</td>\n<td align=center>5</td>\n"
+          "</tr>\n");
 
   // No time played: FPH 0 rather than a division by zero.
-  EXPECT_EQ(capture([&](std::FILE* f) { write_all_games_totals(f, GameList(), nullptr); }),
+  EXPECT_EQ(testing_support::html_of(
+                [&](std::FILE* f) { write_all_games_totals(f, GameList(), nullptr); }),
             "<tr>" + head +
                 "<td align=center>00:00:00</td>\n<td align=center>0</td>"
                 "<td align=center>0</td>"

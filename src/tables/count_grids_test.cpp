@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/mem_output.h"
+
 namespace {
 
 constexpr int kShotgun = 1, kRocket = 6, kRailgun = 10;
 constexpr int kShells = 1, kHealth = 16, kQuad = 24;
-
-// What a writer puts into an output file.
-std::string capture(const std::function<void(std::FILE*)>& write) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  write(out);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
 
 std::string pair(int label_width, const char* label, int number_width, int count) {
   return "<td width=" + std::to_string(label_width) + "%>" + label +
@@ -118,7 +108,7 @@ TEST(CountGrids, GridsByWriterAndColumns) {
        [&](std::FILE* f) { write_all_games_item_table(f, {}, 3, false); }, "</tr>\n"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(capture(c.write), c.html) << c.what;
+    EXPECT_EQ(testing_support::html_of(c.write), c.html) << c.what;
 }
 
 TEST(CountGrids, ShowAllListsEveryItemZeroCountsByLabel) {
@@ -126,7 +116,8 @@ TEST(CountGrids, ShowAllListsEveryItemZeroCountsByLabel) {
   items[kShells] = 4;
   items[kQuad] = 4;
   items[kHealth] = 9;
-  std::string html = capture([&](std::FILE* f) { write_item_table(f, items, 3, true); });
+  std::string html =
+      testing_support::html_of([&](std::FILE* f) { write_item_table(f, items, 3, true); });
   const std::vector<std::string> expected = {
       "Health",           "Quad-Damage",      "Shells",
       "Armor shard",      "BFG 2K",           "BFG-Ammo",
@@ -148,7 +139,8 @@ TEST(CountGrids, ShowAllListsEveryCause) {
   CauseCounts causes{};
   causes[kRocket] = 1;
   causes[20] = -1;  // below zero sorts after the zero counts
-  std::string html = capture([&](std::FILE* f) { write_cause_table(f, causes, 3, true); });
+  std::string html =
+      testing_support::html_of([&](std::FILE* f) { write_cause_table(f, causes, 3, true); });
   const std::vector<std::string> expected = {
       "Rocket",
       "0",
@@ -175,7 +167,7 @@ TEST(CountGrids, ShowAllListsEveryCause) {
       "Suicide",
   };
   EXPECT_EQ(labels_of(html), expected);
-  EXPECT_EQ(capture([&](std::FILE* f) { write_cause_table(f, causes, 3, false); }),
+  EXPECT_EQ(testing_support::html_of([&](std::FILE* f) { write_cause_table(f, causes, 3, false); }),
             pair(25, "Rocket", 8, 1) + "</tr>\n")
       << "without SHOWALL the grid stops at the first count of 0 or less";
 }

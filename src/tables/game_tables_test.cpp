@@ -13,13 +13,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-// What write puts into a file, captured in memory.
-template <typename Write>
-std::string html_of(Write write) {
-  testing_support::MemOutput out;
-  write(out.file());
-  return out.text();
-}
+using testing_support::html_of;
 
 std::unique_ptr<Game> make_game(int game_type, const char* map = "q3dm1") {
   auto game = game_new();

@@ -30,4 +30,12 @@ class MemOutput {
   std::FILE* file_;
 };
 
+// Everything write(file) puts into a stream.
+template <typename Write>
+std::string html_of(Write write) {
+  MemOutput out;
+  write(out.file());
+  return out.text();
+}
+
 }  // namespace testing_support
