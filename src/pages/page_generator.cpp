@@ -213,11 +213,14 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
   if (!credit_written) write_credit_line(out);
 }
 
+// The project's web address, the one address the credit line may name. Empty while the
+// project has no home of its own: the line then names the product and its version alone,
+// since a placeholder address on a published page reads as broken.
+constexpr const char* kCreditAddress = "";
+
 void write_credit_line(std::FILE* out) {
   std::fputs("\n\n\n<br><br><br>\n", out);
-  std::fprintf(out, "<small><small><center>Korvane (%s), ", kVersion);
-  std::fputs("<a href=\"mailto:korvane@example.org\">korvane@example.org</a>", out);
-  std::fputs(", ", out);
-  std::fputs("<a href=\"https://korvane.example.org/\">WWW</a>", out);
+  std::fprintf(out, "<small><small><center>Korvane (%s)", kVersion);
+  if (kCreditAddress[0] != '\0') std::fprintf(out, ", <a href=\"%s\">WWW</a>", kCreditAddress);
   std::fputs("</center></small></small><br>\n", out);
 }

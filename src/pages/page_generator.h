@@ -29,5 +29,5 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
 // the end when there is none.
 void copy_template(TemplateReader& in, const PageContext& context, ConditionState& conditions);
 
-// The credit line that ends every page.
+// The credit line that ends every page: "Korvane (2.1)", centred in small type.
 void write_credit_line(std::FILE* out);

@@ -60,9 +60,8 @@ struct SiteRun {
 
 TEST(WriteCreditLine, NamesTheProductAndItsVersion) {
   const std::string line = credit();
-  EXPECT_EQ(line.rfind("\n\n\n<br><br><br>\n<small><small><center>Korvane (2.1), ", 0), 0u) << line;
-  EXPECT_NE(line.find(", <a href=\""), std::string::npos);
-  EXPECT_NE(line.find(">WWW</a></center></small></small><br>\n"), std::string::npos);
+  // No placeholder address: until the project has a home, the line names no address at all.
+  EXPECT_EQ(line, "\n\n\n<br><br><br>\n<small><small><center>Korvane (2.1)</center></small></small><br>\n");
 }
 
 TEST(GeneratePages, CopiesATemplateWithoutTagsByteForByte) {

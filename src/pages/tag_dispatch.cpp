@@ -166,11 +166,16 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_MAPFULLNAME",
      [](const Expansion& e) {
+       // The long name and the short one in brackets; the short name alone when maps.txt
+       // knows no long name (map_long_name then gives the short name itself back).
        const char* map = game(e).map_name ? game(e).map_name->c_str() : nullptr;
-       write_html_escaped(e.out, map_long_name(map));
-       std::fputs(" (", e.out);
-       write_html_escaped(e.out, map);
-       std::fputs(")", e.out);
+       const char* long_name = map_long_name(map);
+       write_html_escaped(e.out, long_name);
+       if (long_name != map) {
+         std::fputs(" (", e.out);
+         write_html_escaped(e.out, map);
+         std::fputs(")", e.out);
+       }
        return true;
      }},
     {"KRV_SG_MAPLONGNAME",

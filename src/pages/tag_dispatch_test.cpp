@@ -6,9 +6,11 @@
 #include <regex>
 #include <string>
 
+#include "log/map_names.h"
 #include "log/player_name.h"
 #include "testing/mem_output.h"
 #include "testing/site_fixture.h"
+#include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -82,7 +84,7 @@ TEST(DispatchTag, NamesAndTextsOfAGame) {
       // Texts from the log and the command line are escaped; names are rendered.
       {"GAMEID=0000", "<KRV_SG_SERVERNAME>", "&lt;&lt;Best CTF&gt;&gt;"},
       {"GAMEID=0000", "<KRV_SG_MAPNAME>", "q3ctf1"},
-      {"GAMEID=0000", "<KRV_SG_MAPFULLNAME>", "q3ctf1 (q3ctf1)"},
+      {"GAMEID=0000", "<KRV_SG_MAPFULLNAME>", "q3ctf1"},  // no long name: the short one once
       {"GAMEID=0000", "<KRV_SG_MAPLONGNAME>", "q3ctf1"},
       {nullptr, "<KRV_CALCULATIONSTRING>", "F-((D/2)+(S))"},
       {"GAMEID=0000", "<KRV_SG_FRAGMASTERNAME>", rendered("Amy")},
@@ -100,6 +102,19 @@ TEST(DispatchTag, NamesAndTextsOfAGame) {
     EXPECT_EQ(w.page, c.page) << c.tag;
     EXPECT_EQ(w.console, "") << c.tag;
   }
+}
+
+TEST(DispatchTag, FullMapNameIsTheLongNameAndTheShortOne) {
+  testing_support::SiteFixture site;
+  testing_support::TempDir dir;
+  const std::string path = dir.write("maps.txt", "\"Q3CTF1\" \"Dueling <Keeps>\"\n");
+  CaptureStderr();
+  map_names_load(path.c_str());
+  GetCapturedStderr();
+  const Written w = dispatch(site, "GAMEID=0000", "<KRV_SG_MAPFULLNAME>");
+  map_names_free();
+  EXPECT_EQ(w.page, "Dueling &lt;Keeps&gt; (q3ctf1)");
+  EXPECT_EQ(w.console, "");
 }
 
 TEST(DispatchTag, TheFormulaTextIsEscaped) {
