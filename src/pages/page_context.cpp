@@ -1,7 +1,5 @@
 #include "pages/page_context.h"
 
-#include "pages/tag_attributes.h"
-
 PageTarget page_target(const char* params, const GameList& games, const AllGames& totals) {
   PageTarget t;
   const PageIds ids = page_ids(params);

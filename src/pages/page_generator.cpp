@@ -161,7 +161,7 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   g.context.charts = &charts;
 
   int result = 1;
-  page_queue_push(g.queue, "index.html", "index.html", nullptr);
+  queue_index_page(g.queue);
   while (!g.queue.pages.empty()) {
     const QueuedPage page = std::move(g.queue.pages.back());
     g.queue.pages.pop_back();

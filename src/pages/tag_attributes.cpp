@@ -23,8 +23,3 @@ std::optional<std::string> tag_string(std::string_view text, std::string_view wo
   if (end == std::string_view::npos) return std::nullopt;
   return std::string(text.substr(start, end - start));
 }
-
-PageIds page_ids(const char* params) {
-  if (!params) return {};
-  return {tag_number(params, "GAMEID"), tag_number(params, "PLAYERID")};
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The rules that all tag code shares: attribute words and tag names are found by a
-// case-sensitive search anywhere in the tag text, numbers are the first digit run after
-// their word, and a page's game and player numbers come from its parameter string.
+// case-sensitive search anywhere in the tag text, and numbers are the first digit run
+// after their word. (A page's game and player numbers are read by page_ids in
+// pages/page_queue, beside the code that writes the parameter strings.)
 
 #include <optional>
 #include <string>
@@ -21,11 +22,3 @@ std::optional<std::string> tag_string(std::string_view text, std::string_view wo
 inline bool tag_has(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
-
-// The numbers a page's parameter string gives: after GAMEID and after PLAYERID, each -1
-// when absent (and both -1 without a parameter string).
-struct PageIds {
-  int gameid = -1;
-  int playerid = -1;
-};
-PageIds page_ids(const char* params);

@@ -50,15 +50,4 @@ TEST(TagString, ReadsUpToABlankOrTheTagEnd) {
     EXPECT_EQ(tag_string(c.text, c.word), c.expected) << c.text;
 }
 
-TEST(PageIds, ComeFromTheParameterString) {
-  EXPECT_EQ(page_ids(nullptr).gameid, -1);
-  EXPECT_EQ(page_ids(nullptr).playerid, -1);
-  EXPECT_EQ(page_ids("GAMEID=0007").gameid, 7);
-  EXPECT_EQ(page_ids("GAMEID=0007").playerid, -1);
-  EXPECT_EQ(page_ids("<GAMEID=0007 PLAYERID=012>").gameid, 7);
-  EXPECT_EQ(page_ids("<GAMEID=0007 PLAYERID=012>").playerid, 12);
-  EXPECT_EQ(page_ids("PLAYERID=031").gameid, -1);
-  EXPECT_EQ(page_ids("PLAYERID=031").playerid, 31);
-}
-
 }  // namespace

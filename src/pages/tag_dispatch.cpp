@@ -300,13 +300,11 @@ const AllGamesPlayer* all_player(const Expansion& e) {
 }
 
 // Queues the page that FILE names, unless a queued page already has that template.
-bool queue_named_page(const Expansion& e) {
+bool queue_html_page(const Expansion& e) {
   const std::optional<std::string> file = tag_string(e.tag, "FILE");
   if (!file) return true;
-  if (!page_queue_has_template(*e.context.queue, file->c_str())) {
-    const std::string params(e.tag);
-    page_queue_push(*e.context.queue, file->c_str(), file->c_str(), params.c_str());
-  }
+  if (!page_queue_has_template(*e.context.queue, file->c_str()))
+    queue_named_page(*e.context.queue, *file, e.tag);
   return true;
 }
 
@@ -385,7 +383,7 @@ const TagRow kSecondGroupTags[] = {
      }},
     {"KRV_IF", [](const Expansion&) { return true; }},
     {"KRV_ENDIF", [](const Expansion&) { return true; }},
-    {"KRV_HTML", queue_named_page},
+    {"KRV_HTML", queue_html_page},
 };
 
 // Expands every row whose name the tag holds; true when any of them was written.

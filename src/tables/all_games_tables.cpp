@@ -223,10 +223,7 @@ void write_all_players_table(std::FILE* out, const AllGames& totals, const char*
   for (int position : order) {
     const AllGamesPlayer& p = *players[static_cast<size_t>(position)];
     if (human_only && p.skill >= 0) continue;  // a bot
-    std::string page_name = player_page_name(p.name);
-    char params[32];
-    std::snprintf(params, sizeof params, "PLAYERID=%03i", position);
-    page_queue_push(queue, "ap_player.html", page_name.c_str(), params);
-    write_player_row(out, p, page_name, highlighted, sort_color);
+    queue_all_games_player_page(queue, p.name, position);
+    write_player_row(out, p, all_games_player_page_name(p.name), highlighted, sort_color);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pages about the whole log: the totals row over all games and the table of every
-// player over all games, each row linking to the player's page (queued from
-// "ap_player.html").
+// player over all games, each row linking to the player's page (all_games_player_page_name),
+// which it queues (queue_all_games_player_page).
 
 #include <cstdio>
 

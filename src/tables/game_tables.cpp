@@ -50,11 +50,10 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
   int i = 0;
   for (const auto& game : games) {
     std::fprintf(stderr, "%02i ", i);
-    std::array<char, 2048> page{};
-    std::snprintf(page.data(), page.size(), "game_%03i.html", i);
+    const std::string page = game_page_name(i);
     if (columns > 0) std::fprintf(out, "<td width=%i%%>", width);
     // The map name comes from the log: it is written escaped in the place of the "%s".
-    std::fprintf(out, "<a href=\"%s\">Game %i</a> on ", page.data(), i);
+    std::fprintf(out, "<a href=\"%s\">Game %i</a> on ", page.c_str(), i);
     write_html_escaped(out, game->map_name ? game->map_name->c_str() : nullptr);
     if (show_type) std::fprintf(out, " (%s)", game_type_short_text(*game).c_str());
     if (columns > 0)
@@ -62,9 +61,7 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
     else
       std::fprintf(out, "<br>");
     std::fprintf(out, "\n");
-    std::array<char, 2048> params{};
-    std::snprintf(params.data(), params.size(), "GAMEID=%04i", i);
-    page_queue_push(queue, "sg_game.html", page.data(), params.data());
+    queue_game_page(queue, i);
     countdown -= 1;
     if (countdown <= 0) {
       countdown = columns;

@@ -8,7 +8,7 @@
 #include "log/game.h"
 #include "pages/page_queue.h"
 
-// One link per game to "game_%03i.html", queued from "sg_game.html" with "GAMEID=%04i";
+// One link per game to its page (game_page_name), which it queues (queue_game_page);
 // columns > 0 gives a grid of cells, 0 one line per game. Prints "%02i " per game.
 void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, int columns,
                      bool show_type);

@@ -1,6 +1,6 @@
 #include "tables/player_ranking.h"
 
-#include <array>
+#include <string>
 
 #include "stats/ranking.h"
 #include "tables/html_text.h"
@@ -24,7 +24,6 @@ const char* player_team_color(const GamePlayer& p, const char* red_color, const 
 void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, const char* red_color,
                           const char* blue_color, const char* neutral_color, const char* head_color,
                           Palette* palette) {
-  std::array<char, 2048> buffer{};
   const std::vector<int> order = rank_by_frags(game);
   const bool team_game = is_team_game(game);
 
@@ -51,7 +50,7 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, co
     if (is_waiting_player(game, p)) continue;
     const int place = static_cast<int>(j);
     const double fph = frags_per_hour(p.play_time, p.frags);
-    std::snprintf(buffer.data(), buffer.size(), "%02i_%02i.html", game.index, place);
+    const std::string page = game_player_page_name(game.index, place);
 
     if (team_game) {
       const char* color = player_team_color(p, red_color, blue_color, neutral_color);
@@ -65,7 +64,7 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, co
       std::fprintf(out, "<tr>");
     }
 
-    std::fprintf(out, "<td align=center><a href=\"%s\">", buffer.data());
+    std::fprintf(out, "<td align=center><a href=\"%s\">", page.c_str());
     // The place's palette entry is the colour of the player's line in the frag chart.
     if (palette) std::fprintf(out, "<font color=\"#%s\">", palette_hex(*palette, place + 1));
     write_rendered_name(out, p.name ? p.name->c_str() : nullptr);
@@ -88,9 +87,6 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, co
     std::fprintf(out, "</tr>\n");
 
     // The page name carries the ranking place, the parameters the position in players.
-    std::array<char, 2048> params{};
-    std::snprintf(params.data(), params.size(), "<GAMEID=%04i PLAYERID=%03i>", game.index,
-                  position);
-    page_queue_push(queue, "sp_player.html", buffer.data(), params.data());
+    queue_game_player_page(queue, game.index, place, position);
   }
 }

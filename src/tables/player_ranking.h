@@ -1,7 +1,7 @@
 #pragma once
 // The ranking of a game's players, best fragger first, each row linking to the player's
-// page "%02i_%02i.html" (queued from "sp_player.html"). The kill tables colour their
-// players by the same team rule.
+// page (game_player_page_name), which it queues (queue_game_player_page). The kill tables colour
+// their players by the same team rule.
 
 #include <cstdio>
 
