@@ -31,7 +31,7 @@ namespace {
 // The version of the bytes this writer makes of an image: to be raised with every change
 // below that changes them (filters, compression settings, chunks written), so that charts
 // written before are not taken for what the writer now makes.
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 // The library's errors and warnings both stop the image: the message is kept and the
 // library call in progress is left through its jump buffer (guarded below).
@@ -99,10 +99,10 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
   PngEncoding::State& s = *state;
   const bool ready = guarded(s, [&s, &table, width, height] {
     png_init_io(s.png, s.file.get());
-    png_set_filter(s.png, 0, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_PAETH);
+    png_set_filter(s.png, 0, PNG_FILTER_NONE);
     png_set_compression_level(s.png, 9);
     png_set_compression_mem_level(s.png, 8);
-    png_set_compression_strategy(s.png, 0);
+    png_set_compression_strategy(s.png, Z_RLE);
     png_set_compression_window_bits(s.png, 15);
     png_set_compression_method(s.png, 8);
     png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),

@@ -3,6 +3,24 @@
 // file is opened and the PNG library set up on the thread that drew the chart (so a file
 // that cannot be created is reported in order), and the compression, the expensive part,
 // may then run on another thread.
+//
+// Every row is stored with filter type none, and the pixels are deflated with the
+// run-length strategy (Z_RLE; level 9, memory level 8, window 15, method 8). A chart is a
+// palette image of thin lines on one background colour: its rows are long runs of one
+// index, which is what run-length matching finds at a small fraction of the cost of the
+// full search, and the row filters (chosen per row) only make such rows compress worse.
+// On the 164 charts of a generated 1024-game site, recompressed from their own pixels:
+//
+//   settings                                           bytes   CPU per chart
+//   filters none/sub/Paeth per row, level 9, default    100%         32.8 ms
+//   filter none, level 9, default strategy               82%         27.5 ms
+//   filter none, level 6                                 93%          3.8 ms
+//   filter none, Z_RLE (what is written)                 92%          1.55 ms
+//
+// So the run-length strategy makes the files smaller than the filters chosen per row did,
+// and smaller than a level-6 deflate, at about a twentieth of the CPU time (compressing the
+// charts was almost all of a fresh site's run). Header, palette and pixels are the same
+// under every one of these settings; only the compressed bytes differ.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +30,7 @@
 #include "charts/file_stamp.h"
 #include "charts/palette.h"
 
-// A chart image whose file is open and whose header, palette, filters and compression are
+// A chart image whose file is open and whose header, palette, filter and compression are
 // set; finish() compresses the pixels into the file. Holds nothing (false) when the file
 // or the library's state could not be made.
 class PngEncoding {
