@@ -36,6 +36,14 @@ const ItemRow kItemTable[kItems] = {
     {"holdable_teleporter", "Holdable TPorter", "HOLDABLE_TELEPORTER"},
 };
 
+const ItemGroupRow kItemGroupTable[kItemGroups] = {
+    {"ALL_AMMO", kItemBullets, kItemBfgAmmo},
+    {"ALL_WEAPONS", kItemRailgun, kItemBfg},
+    {"ALL_HEALTH", kItemHealthSmall, kItemHealthMega},
+    {"ALL_ARMOR", kItemArmorShard, kItemArmorCombat},
+    {"ALL_POWERUPS", kItemHaste, kItemInvisibility},
+};
+
 const CauseRow kCauseTable[kCauses] = {
     {"0", "0"},
     {"Shotgun", "SHOTGUN"},
@@ -110,6 +118,28 @@ std::optional<int> item_by_tag(std::string_view word) {
     if (!kItemTable[i].tag.empty() && kItemTable[i].tag == word) return i;
   }
   return std::nullopt;
+}
+
+std::optional<int> item_group_by_tag(std::string_view word) {
+  for (int i = 0; i < kItemGroups; ++i) {
+    if (kItemGroupTable[i].tag == word) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> splash_cause_of(int cause) {
+  switch (cause) {
+    case kCauseGrenade:
+      return kCauseGrenadeSplash;
+    case kCauseRocket:
+      return kCauseRocketSplash;
+    case kCausePlasma:
+      return kCausePlasmaSplash;
+    case kCauseBfg:
+      return kCauseBfgSplash;
+    default:
+      return std::nullopt;
+  }
 }
 
 std::optional<int> cause_by_tag(std::string_view word) {

@@ -10,9 +10,68 @@ inline constexpr int kItems = 30;
 inline constexpr int kCauses = 23;
 inline constexpr int kGameTypes = 5;
 
-// Causes that send a dropped flag straight back to its base.
-inline constexpr int kCauseLava = 16;
-inline constexpr int kCauseTriggerHurt = 22;
+// The rows of kItemTable by name, in the table's order. Code that means one item uses
+// these names, never its number (a test pins each name to its row's key).
+enum ItemIndex : int {
+  kItemBullets = 0,
+  kItemShells = 1,
+  kItemRockets = 2,
+  kItemCells = 3,
+  kItemSlugs = 4,
+  kItemGrenades = 5,
+  kItemLightningAmmo = 6,
+  kItemBfgAmmo = 7,
+  kItemRailgun = 8,
+  kItemRocketLauncher = 9,
+  kItemGrenadeLauncher = 10,
+  kItemShotgun = 11,
+  kItemPlasmagun = 12,
+  kItemLightningGun = 13,
+  kItemBfg = 14,
+  kItemHealthSmall = 15,
+  kItemHealth = 16,
+  kItemHealthLarge = 17,
+  kItemHealthMega = 18,
+  kItemArmorShard = 19,
+  kItemArmorBody = 20,
+  kItemArmorCombat = 21,
+  kItemHaste = 22,
+  kItemRegeneration = 23,
+  kItemQuadDamage = 24,
+  kItemInvisibility = 25,
+  kItemEnviroSuit = 26,
+  kItemFlight = 27,
+  kItemMedkit = 28,
+  kItemTeleporter = 29,
+};
+
+// The rows of kCauseTable by name, in the table's order (the cause numbers of the log's
+// Kill lines). Causes 0, 14, 15 and 21 have no label of their own but their number.
+enum CauseIndex : int {
+  kCause0 = 0,
+  kCauseShotgun = 1,
+  kCauseGauntlet = 2,
+  kCauseMachinegun = 3,
+  kCauseGrenade = 4,
+  kCauseGrenadeSplash = 5,
+  kCauseRocket = 6,
+  kCauseRocketSplash = 7,
+  kCausePlasma = 8,
+  kCausePlasmaSplash = 9,
+  kCauseRailgun = 10,
+  kCauseLightning = 11,
+  kCauseBfg = 12,
+  kCauseBfgSplash = 13,
+  kCause14 = 14,
+  kCause15 = 15,
+  kCauseLava = 16,  // sends a dropped flag straight back to its base
+  kCauseCrush = 17,
+  kCauseTelefrag = 18,
+  kCauseFalling = 19,
+  kCauseSuicide = 20,
+  kCause21 = 21,
+  kCauseTriggerHurt = 22,  // sends a dropped flag straight back to its base
+};
 
 struct ItemRow {
   std::string_view key;    // the item name of the log's Item lines
@@ -30,7 +89,17 @@ struct GameTypeRow {
   std::string_view short_name;
 };
 
+// A group of items that the value tags count together: the group's tag word and the
+// item rows it sums, first to last. Items 26 to 29 belong to no group.
+struct ItemGroupRow {
+  std::string_view tag;
+  ItemIndex first;
+  ItemIndex last;
+};
+inline constexpr int kItemGroups = 5;
+
 extern const ItemRow kItemTable[kItems];
+extern const ItemGroupRow kItemGroupTable[kItemGroups];
 extern const CauseRow kCauseTable[kCauses];
 extern const GameTypeRow kGameTypeTable[kGameTypes];
 
@@ -38,8 +107,14 @@ extern const GameTypeRow kGameTypeTable[kGameTypes];
 std::optional<int> item_by_key(std::string_view name);
 // The item row whose tag word equals word exactly (never rows 26 and 27), or none.
 std::optional<int> item_by_tag(std::string_view word);
+// The item group row whose tag word equals word exactly, or none.
+std::optional<int> item_group_by_tag(std::string_view word);
 // The cause row whose tag word equals word exactly, or none.
 std::optional<int> cause_by_tag(std::string_view word);
+
+// The splash cause of a weapon's direct-hit cause (grenade, rocket, plasma, BFG: the row
+// after it), or none for every other cause.
+std::optional<int> splash_cause_of(int cause);
 
 // Labels and names by index; an index without a row gives an empty text.
 std::string_view item_label(int index);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -57,6 +59,129 @@ TEST(Vocabulary, EveryItemKeyAndItsNearMisses) {
   EXPECT_GT(misses_seen, 250) << "nearly every near miss is no key";
   EXPECT_EQ(item_by_key(""), std::nullopt);
   EXPECT_EQ(item_by_key(std::string("item_health\0", 12)), std::nullopt);
+}
+
+TEST(Vocabulary, NamedPositionsStandOnTheirRows) {
+  // Each name must stay on the row of its key when rows are added or moved.
+  struct ItemCase {
+    ItemIndex item;
+    const char* key;
+  };
+  const ItemCase items[] = {
+      {kItemBullets, "ammo_bullets"},
+      {kItemShells, "ammo_shells"},
+      {kItemRockets, "ammo_rockets"},
+      {kItemCells, "ammo_cells"},
+      {kItemSlugs, "ammo_slugs"},
+      {kItemGrenades, "ammo_grenades"},
+      {kItemLightningAmmo, "ammo_lightning"},
+      {kItemBfgAmmo, "ammo_bfg"},
+      {kItemRailgun, "weapon_railgun"},
+      {kItemRocketLauncher, "weapon_rocketlauncher"},
+      {kItemGrenadeLauncher, "weapon_grenadelauncher"},
+      {kItemShotgun, "weapon_shotgun"},
+      {kItemPlasmagun, "weapon_plasmagun"},
+      {kItemLightningGun, "weapon_lightning"},
+      {kItemBfg, "weapon_bfg"},
+      {kItemHealthSmall, "item_health_small"},
+      {kItemHealth, "item_health"},
+      {kItemHealthLarge, "item_health_large"},
+      {kItemHealthMega, "item_health_mega"},
+      {kItemArmorShard, "item_armor_shard"},
+      {kItemArmorBody, "item_armor_body"},
+      {kItemArmorCombat, "item_armor_combat"},
+      {kItemHaste, "item_haste"},
+      {kItemRegeneration, "item_regen"},
+      {kItemQuadDamage, "item_quad"},
+      {kItemInvisibility, "item_invis"},
+      {kItemEnviroSuit, "item_enviro"},
+      {kItemFlight, "item_flight"},
+      {kItemMedkit, "holdable_medkit"},
+      {kItemTeleporter, "holdable_teleporter"},
+  };
+  static_assert(std::size(items) == kItems, "every item row has a name");
+  for (const ItemCase& c : items)
+    EXPECT_EQ(kItemTable[c.item].key, c.key) << "item named for " << c.key << " is row " << c.item;
+
+  struct CauseCase {
+    CauseIndex cause;
+    const char* tag;
+  };
+  const CauseCase causes[] = {
+      {kCause0, "0"},
+      {kCauseShotgun, "SHOTGUN"},
+      {kCauseGauntlet, "GAUNTLET"},
+      {kCauseMachinegun, "MACHINEGUN"},
+      {kCauseGrenade, "GRENADE"},
+      {kCauseGrenadeSplash, "GRENADESPLASH"},
+      {kCauseRocket, "ROCKET"},
+      {kCauseRocketSplash, "ROCKETSPLASH"},
+      {kCausePlasma, "PLASMA"},
+      {kCausePlasmaSplash, "PLASMASPLASH"},
+      {kCauseRailgun, "RAILGUN"},
+      {kCauseLightning, "LIGHTNING"},
+      {kCauseBfg, "BFG"},
+      {kCauseBfgSplash, "BFGSPLASH"},
+      {kCause14, "14"},
+      {kCause15, "15"},
+      {kCauseLava, "LAVA"},
+      {kCauseCrush, "CRUSH"},
+      {kCauseTelefrag, "TELEFRAG"},
+      {kCauseFalling, "FALLING"},
+      {kCauseSuicide, "SUICIDE"},
+      {kCause21, "21"},
+      {kCauseTriggerHurt, "TRIGGERHURT"},
+  };
+  static_assert(std::size(causes) == kCauses, "every cause row has a name");
+  for (const CauseCase& c : causes)
+    EXPECT_EQ(kCauseTable[c.cause].tag, c.tag)
+        << "cause named for " << c.tag << " is row " << c.cause;
+}
+
+TEST(Vocabulary, SplashCausesFollowTheirWeapons) {
+  // A weapon with splash has the cause "<WEAPON>SPLASH"; no other cause has one.
+  int with_splash = 0;
+  for (int cause = 0; cause < kCauses; ++cause) {
+    const std::string tag(kCauseTable[cause].tag);
+    const std::optional<int> splash = splash_cause_of(cause);
+    const std::optional<int> named = cause_by_tag(tag + "SPLASH");
+    EXPECT_EQ(splash, named) << tag;
+    with_splash += splash.has_value();
+  }
+  EXPECT_EQ(with_splash, 4);
+  EXPECT_EQ(splash_cause_of(kCauseRocket), kCauseRocketSplash);
+  EXPECT_EQ(splash_cause_of(-1), std::nullopt);
+  EXPECT_EQ(splash_cause_of(kCauses), std::nullopt);
+}
+
+TEST(Vocabulary, ItemGroupsSumTheRowsOfTheirKind) {
+  // Each group spans exactly the rows whose keys start with its prefix.
+  struct Case {
+    const char* tag;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"ALL_AMMO", "ammo_"},       {"ALL_WEAPONS", "weapon_"},     {"ALL_HEALTH", "item_health"},
+      {"ALL_ARMOR", "item_armor"}, {"ALL_POWERUPS", "(powerups)"},
+  };
+  static_assert(std::size(cases) == kItemGroups);
+  const std::string_view powerups[] = {"item_haste", "item_regen", "item_quad", "item_invis"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::optional<int> group = item_group_by_tag(c.tag);
+    ASSERT_TRUE(group);
+    const ItemGroupRow& row = kItemGroupTable[*group];
+    for (int i = 0; i < kItems; ++i) {
+      const std::string_view key = kItemTable[i].key;
+      const bool of_kind =
+          std::string_view(c.prefix) == "(powerups)"
+              ? std::find(std::begin(powerups), std::end(powerups), key) != std::end(powerups)
+              : key.starts_with(c.prefix);
+      EXPECT_EQ(i >= row.first && i <= row.last, of_kind) << key;
+    }
+  }
+  EXPECT_EQ(item_group_by_tag("ALL_ARMOUR"), std::nullopt);
+  EXPECT_EQ(item_group_by_tag("ARMOR_BODY"), std::nullopt);
 }
 
 }  // namespace

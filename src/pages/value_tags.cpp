@@ -13,10 +13,6 @@ namespace {
 constexpr int32_t kNoValue = -100;
 constexpr size_t kItemWordLimit = 20;
 
-// Causes of the splash kills; each follows its weapon's direct-hit cause.
-constexpr int kSplashCauses[] = {5, 7, 9, 13};
-constexpr int kSplashWeapons[] = {4, 6, 8, 12};
-
 // The word after the first occurrence of family, up to the next ' ' or '>'.
 std::string_view item_word(std::string_view tag, std::string_view family) {
   const size_t start = tag.find(family) + family.size();
@@ -72,18 +68,21 @@ bool weapon_value(std::string_view tag, const PageTarget& page, const AllGames& 
   const std::string_view word = item_word(tag, "_VW_");
   if (word.size() > kItemWordLimit) return false;
   if (word == "SPLASH") {
+    // The kills of every splash cause.
     value = 0;
-    for (int cause : kSplashCauses)
-      value += (*counts)[static_cast<size_t>(cause)];
+    for (int cause = 0; cause < kCauses; ++cause) {
+      if (const std::optional<int> splash = splash_cause_of(cause))
+        value += (*counts)[static_cast<size_t>(*splash)];
+    }
     return true;
   }
   const std::optional<int> cause = cause_by_tag(word);
   if (!cause) return false;
   value = (*counts)[static_cast<size_t>(*cause)];
+  // With ALL a weapon's kills include those of its splash.
   if (tag_has(tag, "ALL")) {
-    for (int weapon : kSplashWeapons) {
-      if (*cause == weapon) value += (*counts)[static_cast<size_t>(weapon + 1)];
-    }
+    if (const std::optional<int> splash = splash_cause_of(*cause))
+      value += (*counts)[static_cast<size_t>(*splash)];
   }
   return true;
 }
@@ -98,18 +97,8 @@ bool item_value(std::string_view tag, const PageTarget& page, const AllGames& to
   if (!counts) return false;
   const std::string_view word = item_word(tag, "_VI_");
   if (word.size() > kItemWordLimit) return false;
-
-  struct Group {
-    const char* word;
-    int first, last;
-  };
-  static const Group kGroups[] = {{"ALL_AMMO", 0, 7},
-                                  {"ALL_WEAPONS", 8, 14},
-                                  {"ALL_HEALTH", 15, 18},
-                                  {"ALL_ARMOR", 19, 21},
-                                  {"ALL_POWERUPS", 22, 25}};
-  for (const Group& g : kGroups) {
-    if (word != g.word) continue;
+  if (const std::optional<int> group = item_group_by_tag(word)) {
+    const ItemGroupRow& g = kItemGroupTable[*group];
     value = 0;
     for (int i = g.first; i <= g.last; ++i)
       value += (*counts)[static_cast<size_t>(i)];

@@ -12,23 +12,22 @@
 
 namespace {
 
-// The weapon columns of a player's kill table, each with the causes of death it counts
-// (the second -1 when it counts one); the label is that of the first cause.
+// A weapon column of a player's kill table: the weapon's direct-hit cause, whose label it
+// shows, and its splash cause, which it counts too (-1 for a weapon without splash).
 struct WeaponColumn {
   int cause;
   int splash_cause;
 };
-constexpr std::array<WeaponColumn, 9> kWeaponColumns = {{
-    {1, -1},   // Shotgun
-    {2, -1},   // Gauntlet
-    {3, -1},   // Machinegun
-    {4, 5},    // Grenade, Grenade Splash
-    {6, 7},    // Rocket, Rocket Splash
-    {8, 9},    // Plasma, Plasma Splash
-    {10, -1},  // Railgun
-    {11, -1},  // Lightning
-    {12, 13},  // BFG, BFG Splash
-}};
+
+WeaponColumn weapon_column(int cause) {
+  return {cause, splash_cause_of(cause).value_or(-1)};
+}
+
+const std::array<WeaponColumn, 9> kWeaponColumns = {
+    weapon_column(kCauseShotgun), weapon_column(kCauseGauntlet),  weapon_column(kCauseMachinegun),
+    weapon_column(kCauseGrenade), weapon_column(kCauseRocket),    weapon_column(kCausePlasma),
+    weapon_column(kCauseRailgun), weapon_column(kCauseLightning), weapon_column(kCauseBfg),
+};
 
 bool column_counts(const WeaponColumn& column, int32_t cause) {
   return cause == column.cause || (column.splash_cause >= 0 && cause == column.splash_cause);
