@@ -182,6 +182,8 @@ TEST(DispatchTag, ValueTags) {
       {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VW_ROCKET ALL>", "2"},
       {nullptr, "<KRV_AG_VW_NOSUCHWEAPON>", std::nullopt},
       {nullptr, "<KRV_AG_VW_ABCDEFGHIJKLMNOPQRSTU>", std::nullopt},
+      {nullptr, "<KRV_AG_VW_RAILGUN KRV_AG_VI_ARMOR_BODY>", "2"},  // the item is not looked up
+      {nullptr, "<KRV_AG_VW_RAILGUN KRV_AG_VI_XYZ>", "2"},
       {"GAMEID=0000", "<KRV_SG_VI_ALL_ARMOR>", "1"},
       {"GAMEID=0000", "<KRV_SG_VI_ALL_POWERUPS>", "1"},
       {"GAMEID=0000", "<KRV_SG_VI_QUAD_DAMAGE>", "1"},

@@ -104,6 +104,10 @@ bool item_value(std::string_view tag, const PageTarget& page, const AllGames& to
       value += (*counts)[static_cast<size_t>(i)];
     return true;
   }
+  // A single item is only looked up while no family before has found a value: in
+  // <KRV_AG_VW_SHOTGUN KRV_AG_VI_SHELLS> the shotgun kills stand, and an item word that
+  // names nothing does not reject them.
+  if (value != kNoValue) return true;
   const std::optional<int> item = item_by_tag(word);
   if (!item) return false;
   value = (*counts)[static_cast<size_t>(*item)];

@@ -9,6 +9,10 @@
 #include "pages/page_context.h"
 
 // Writes the tag's value; false (nothing written) when the tag names no value this page
-// has.
+// has. The families of a tag are carried out in the order weapon, item, counter, each on
+// the value the ones before left: a weapon, a group of items or a counter replaces it, a
+// single item is looked up only while no value has been found. A weapon or item family
+// without a scope this page has, or with a word too long, or a weapon or looked-up item
+// word that names nothing, rejects the whole tag.
 bool write_value_tag(std::FILE* out, std::string_view tag, const PageTarget& page,
                      const PageContext& context);

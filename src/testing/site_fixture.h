@@ -42,14 +42,20 @@ inline const char* const kTwoGamesLog =
     " 3:00 Exit: Fraglimit hit.\n"
     " 3:01 ShutdownGame:\n";
 
+// Which games of the log a fixture keeps: every game (as a run with -a) or only those
+// that reached their Exit line (as a run without it).
+enum GamesKept { kEveryGame, kCompleteGamesOnly };
+
 struct SiteFixture {
   GameList games;
   std::unique_ptr<AllGames> totals = all_games_new();
   std::unique_ptr<Palette> palette = palette_new();
   PageQueue queue;
 
-  explicit SiteFixture(const std::string& log = kTwoGamesLog) {
+  explicit SiteFixture(const std::string& log = kTwoGamesLog, GamesKept kept = kEveryGame) {
     games = read_games_from(log);
+    if (kept == kCompleteGamesOnly)
+      std::erase_if(games, [](const std::unique_ptr<Game>& game) { return game->complete != 1; });
     zel_cstack_ptr formula = formula_compile("F-((D/2)+(S))");
     for (size_t i = 0; i < games.size(); ++i) {
       games[i]->index = static_cast<int32_t>(i);

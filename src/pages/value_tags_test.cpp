@@ -1,0 +1,77 @@
+#include "pages/value_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "testing/mem_output.h"
+#include "testing/site_fixture.h"
+
+namespace {
+
+// What write_value_tag writes for tag on a page with params; none when it rejects it.
+std::optional<std::string> value_of(testing_support::SiteFixture& site, const char* params,
+                                    const std::string& tag) {
+  testing_support::MemOutput out;
+  const PageContext context = site.context(out.file(), params);
+  const PageTarget page = page_target(params, *context.games, *context.totals);
+  if (!write_value_tag(out.file(), tag, page, context)) {
+    EXPECT_EQ(out.text(), "") << tag << ": a rejected tag writes nothing";
+    return std::nullopt;
+  }
+  return out.text();
+}
+
+TEST(ValueTag, TwoFamiliesInOneTagFollowTheValueRules) {
+  // The fixture's games: 2 railgun kills and 1 body armour over all games.
+  testing_support::SiteFixture site;
+  struct Case {
+    const char* tag;
+    std::optional<std::string> value;  // none: rejected
+  };
+  const Case cases[] = {
+      {"<KRV_AG_VW_RAILGUN>", "2"},
+      {"<KRV_AG_VI_ARMOR_BODY>", "1"},
+      // The weapon's value is set, so the item word is not looked up: neither its count
+      // nor its being unknown changes the value.
+      {"<KRV_AG_VW_RAILGUN KRV_AG_VI_ARMOR_BODY>", "2"},
+      {"<KRV_AG_VW_RAILGUN KRV_AG_VI_XYZ>", "2"},
+      // A group word replaces the value all the same.
+      {"<KRV_AG_VW_RAILGUN KRV_AG_VI_ALL_ARMOR>", "1"},
+      // The item family still needs a scope this page has (the weapon's _AGT_ is none of
+      // the item scopes, and this page has no game), and a word of at most 20.
+      {"<KRV_AGT_VW_RAILGUN>", "0"},
+      {"<KRV_AGT_VW_RAILGUN KRV_SG_VI_ARMOR_BODY>", std::nullopt},
+      {"<KRV_AG_VW_RAILGUN KRV_AG_VI_ABCDEFGHIJKLMNOPQRSTU>", std::nullopt},
+      // A weapon that names nothing rejects the tag before the item is reached.
+      {"<KRV_AG_VW_XYZ KRV_AG_VI_ARMOR_BODY>", std::nullopt},
+      // A counter after both replaces the value.
+      {"<KRV_AG_VW_RAILGUN KRV_AG_VI_XYZ KRV_AG_VG_FRAGMASTERCOUNT>", "3"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(value_of(site, nullptr, c.tag), c.value) << c.tag;
+}
+
+TEST(ValueTag, TwoFamiliesOnTheRealLog) {
+  const std::string path =
+      std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) GTEST_SKIP() << "no real logs here";
+  std::stringstream text;
+  text << file.rdbuf();
+  testing::internal::CaptureStderr();
+  // The games a run keeps by default: those that reached their Exit line.
+  testing_support::SiteFixture site(text.str(), testing_support::kCompleteGamesOnly);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(site.games.size(), 10u);
+
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VW_SHOTGUN>"), "20");
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VI_SHELLS>"), "40");
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VW_SHOTGUN KRV_AG_VI_SHELLS>"), "20");
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VW_SHOTGUN KRV_AG_VI_XYZ>"), "20");
+}
+
+}  // namespace
