@@ -23,3 +23,14 @@ std::optional<std::string> tag_string(std::string_view text, std::string_view wo
   if (end == std::string_view::npos) return std::nullopt;
   return std::string(text.substr(start, end - start));
 }
+
+TableColors table_colors(std::string_view text) {
+  TableColors colors;
+  colors.head = tag_string(text, "HEADC");
+  colors.red = tag_string(text, "REDC");
+  colors.blue = tag_string(text, "BLUEC");
+  colors.neutral = tag_string(text, "NEUTRALC");
+  colors.suicide = tag_string(text, "SUICIDEC");
+  colors.sort = tag_string(text, "SORTC");
+  return colors;
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/table_colors.h"
+
 // The number after the first occurrence of word: the first run of decimal digits from
 // there on, however far. -1 when the word or a digit run is missing, or when the run's
 // value does not fit a 32-bit int.
@@ -17,6 +19,10 @@ int tag_number(std::string_view text, std::string_view word);
 // (the '=' is skipped whatever it is) to the next ' ' or '>'. None when the word is missing
 // or the value runs to the end of the text.
 std::optional<std::string> tag_string(std::string_view text, std::string_view word);
+
+// The colours of a tag: HEADC, REDC, BLUEC, NEUTRALC, SUICIDEC and SORTC, each read
+// with tag_string.
+TableColors table_colors(std::string_view text);
 
 // True when word occurs anywhere in text.
 inline bool tag_has(std::string_view text, std::string_view word) {

@@ -18,19 +18,15 @@
 
 namespace {
 
-// One tag being expanded: the tag text, the page and the attributes it may read.
+// One tag being expanded: the tag text, the page and the attributes it may read. The
+// colours are read once per tag and live as long as the expansion.
 struct Expansion {
   std::string_view tag;
   const PageContext& context;
   const PageTarget& page;
   std::FILE* out;
+  const TableColors& colors;
 
-  // A colour (or other string) attribute as C text for the writers: null when absent.
-  struct Attribute {
-    std::optional<std::string> value;
-    const char* get() const { return value ? value->c_str() : nullptr; }
-  };
-  Attribute text(const char* word) const { return {tag_string(tag, word)}; }
   int number(const char* word) const { return tag_number(tag, word); }
   bool has(const char* word) const { return tag_has(tag, word); }
 };
@@ -90,7 +86,7 @@ const TagRow kGameTags[] = {
     {"KRV_SG_STATS",
      [](const Expansion& e) {
        if (e.has("ALL")) {
-         write_game_totals(e.out, game(e), e.text("HEADC").get());
+         write_game_totals(e.out, game(e), e.colors);
        } else {
          write_game_info(e.out, game(e));
        }
@@ -104,8 +100,7 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_CTFSTATS",
      [](const Expansion& e) {
-       write_ctf_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
-                       e.text("HEADC").get());
+       write_ctf_table(e.out, game(e), e.colors);
        return true;
      }},
     {"KRV_TEAMTIMELINE",
@@ -116,8 +111,7 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_TEAMSTATS",
      [](const Expansion& e) {
-       write_team_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
-                        e.text("HEADC").get());
+       write_team_table(e.out, game(e), e.colors);
        return true;
      }},
     {"KRV_TIMELINE",
@@ -128,15 +122,13 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_RANKS",
      [](const Expansion& e) {
-       write_player_ranking(e.out, game(e), *e.context.queue, e.text("REDC").get(),
-                            e.text("BLUEC").get(), e.text("NEUTRALC").get(), e.text("HEADC").get(),
+       write_player_ranking(e.out, game(e), *e.context.queue, e.colors,
                             e.has("NOCOLORS") ? nullptr : e.context.palette);
        return true;
      }},
     {"KRV_SG_KILLTABLE",
      [](const Expansion& e) {
-       write_kill_table(e.out, game(e), e.text("REDC").get(), e.text("BLUEC").get(),
-                        e.text("NEUTRALC").get(), e.text("SUICIDEC").get());
+       write_kill_table(e.out, game(e), e.colors);
        return true;
      }},
     {"KRV_SG_WEAPONS",
@@ -230,9 +222,7 @@ const TagRow kPlayerTags[] = {
      }},
     {"KRV_SP_KILLTABLE",
      [](const Expansion& e) {
-       write_player_kill_table(e.out, game(e), e.page.playerid, e.text("REDC").get(),
-                               e.text("BLUEC").get(), e.text("NEUTRALC").get(),
-                               e.text("HEADC").get(), e.has("SHOWALL"));
+       write_player_kill_table(e.out, game(e), e.page.playerid, e.colors, e.has("SHOWALL"));
        return true;
      }},
 };
@@ -253,7 +243,7 @@ const TagRow kAllGamesTags[] = {
      }},
     {"KRV_AG_STATS",
      [](const Expansion& e) {
-       write_all_games_totals(e.out, *e.context.games, e.text("HEADC").get());
+       write_all_games_totals(e.out, *e.context.games, e.colors);
        return true;
      }},
     {"KRV_AG_WEAPONS",
@@ -336,8 +326,7 @@ const TagRow kSecondGroupTags[] = {
      }},
     {"KRV_AP_ALLSTATS",
      [](const Expansion& e) {
-       write_all_players_table(e.out, *e.context.totals, e.text("HEADC").get(),
-                               e.text("SORTC").get(), *e.context.queue, sort_key(e),
+       write_all_players_table(e.out, *e.context.totals, e.colors, *e.context.queue, sort_key(e),
                                e.has("HUMANONLY"));
        return true;
      }},
@@ -400,7 +389,8 @@ bool expand_rows(const TagRow (&rows)[N], const Expansion& e) {
 
 void dispatch_tag(std::string_view tag, const PageContext& context) {
   const PageTarget page = page_target(context.params, *context.games, *context.totals);
-  const Expansion e{tag, context, page, context.out};
+  const TableColors colors = table_colors(tag);
+  const Expansion e{tag, context, page, context.out, colors};
 
   bool handled = false;
   if (page.game) {

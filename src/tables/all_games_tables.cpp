@@ -104,23 +104,24 @@ bool sorts_before(const AllGamesPlayer& a, const AllGamesPlayer& b, int sort_key
 }
 
 // Opens the cell of a sortable column, in the sort colour when the table is sorted by it.
-void open_sortable_cell(std::FILE* out, Column column, Column highlighted, const char* sort_color) {
-  bool marked = column == highlighted && sort_color;
+void open_sortable_cell(std::FILE* out, Column column, Column highlighted,
+                        const std::optional<std::string>& sort_color) {
+  const bool marked = column == highlighted && sort_color;
   if (column == Column::kName) {
     if (marked) {
-      std::fprintf(out, "<td align=right bgcolor=\"%s\">", sort_color);
+      std::fprintf(out, "<td align=right bgcolor=\"%s\">", sort_color->c_str());
     } else {
       std::fprintf(out, "<td align=right>");
     }
   } else if (marked) {
-    std::fprintf(out, "<td align=center bgcolor=\"%s\">", sort_color);
+    std::fprintf(out, "<td align=center bgcolor=\"%s\">", sort_color->c_str());
   } else {
     std::fprintf(out, "<td align=center>");
   }
 }
 
 void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string& page_name,
-                      Column highlighted, const char* sort_color) {
+                      Column highlighted, const std::optional<std::string>& sort_color) {
   std::fprintf(out, "\n<tr>");
   open_sortable_cell(out, Column::kName, highlighted, sort_color);
   // The link text is the rendered name, which only write_rendered_name may write, so the
@@ -156,7 +157,7 @@ void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string
 
 }  // namespace
 
-void write_all_games_totals(std::FILE* out, const GameList& games, const char* head_color) {
+void write_all_games_totals(std::FILE* out, const GameList& games, const TableColors& colors) {
   Sum duration, kills, team_kills, suicides, frags, deaths, pickups, chat_lines;
   for (const auto& game : games) {
     duration.add(game->duration);
@@ -171,8 +172,8 @@ void write_all_games_totals(std::FILE* out, const GameList& games, const char* h
   int32_t t = duration.get();
   double fph = frags_per_hour(t, frags.get());
 
-  if (head_color) {
-    std::fprintf(out, "<tr bgcolor=%s>\n", head_color);
+  if (colors.head) {
+    std::fprintf(out, "<tr bgcolor=%s>\n", colors.head->c_str());
   } else {
     std::fprintf(out, "<tr>");
   }
@@ -188,9 +189,8 @@ void write_all_games_totals(std::FILE* out, const GameList& games, const char* h
   std::fprintf(out, "</tr>\n");
 }
 
-void write_all_players_table(std::FILE* out, const AllGames& totals, const char* head_color,
-                             const char* sort_color, PageQueue& queue, int sort_key,
-                             bool human_only) {
+void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
+                             PageQueue& queue, int sort_key, bool human_only) {
   std::fprintf(stderr, ".");
 
   // A stable sort keeps equal players in the order of their first appearance, in
@@ -203,8 +203,8 @@ void write_all_players_table(std::FILE* out, const AllGames& totals, const char*
                         sort_key);
   });
 
-  if (head_color) {
-    std::fprintf(out, "<tr bgcolor=\"%s\">", head_color);
+  if (colors.head) {
+    std::fprintf(out, "<tr bgcolor=\"%s\">", colors.head->c_str());
   } else {
     std::fprintf(out, "<tr>");
   }
@@ -224,6 +224,6 @@ void write_all_players_table(std::FILE* out, const AllGames& totals, const char*
     const AllGamesPlayer& p = *players[static_cast<size_t>(position)];
     if (human_only && p.skill >= 0) continue;  // a bot
     queue_all_games_player_page(queue, p.name, position);
-    write_player_row(out, p, all_games_player_page_name(p.name), highlighted, sort_color);
+    write_player_row(out, p, all_games_player_page_name(p.name), highlighted, colors.sort);
   }
 }

@@ -8,9 +8,10 @@
 #include "log/game.h"
 #include "pages/page_queue.h"
 #include "stats/all_games.h"
+#include "tables/table_colors.h"
 
-// A header row and one row of sums over all games; head_color may be null.
-void write_all_games_totals(std::FILE* out, const GameList& games, const char* head_color);
+// A header row (colours.head) and one row of sums over all games.
+void write_all_games_totals(std::FILE* out, const GameList& games, const TableColors& colors);
 
 // The sort keys of the all-players table.
 enum AllPlayersSort {
@@ -25,8 +26,8 @@ enum AllPlayersSort {
   kSortLifetime = 8,
 };
 
-// One row per player in the order of sort_key (a key outside 0..8 sorts by frags);
-// human_only leaves the bots out. Prints ".".
-void write_all_players_table(std::FILE* out, const AllGames& totals, const char* head_color,
-                             const char* sort_color, PageQueue& queue, int sort_key,
-                             bool human_only);
+// A header row (colours.head) and one row per player in the order of sort_key (a key
+// outside 0..8 sorts by frags), the sorted column's cells in colours.sort; human_only
+// leaves the bots out. Prints ".".
+void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
+                             PageQueue& queue, int sort_key, bool human_only);

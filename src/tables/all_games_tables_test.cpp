@@ -35,7 +35,10 @@ std::string players_table(const AllGames& totals, PageQueue& queue, int sort_key
                           bool human_only = false) {
   testing::internal::CaptureStderr();
   std::string html = testing_support::html_of([&](std::FILE* f) {
-    write_all_players_table(f, totals, head_color, sort_color, queue, sort_key, human_only);
+    TableColors colors;
+    if (head_color) colors.head = head_color;
+    if (sort_color) colors.sort = sort_color;
+    write_all_players_table(f, totals, colors, queue, sort_key, human_only);
   });
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
   return html;
@@ -66,24 +69,24 @@ TEST(AllGamesTotals, SumsTheGames) {
   const std::string head =
       "<th>Time played</th><th>Kills</th><th>Team-Kills</th><th>Suicides</th><th>Frags</th>"
       "<th>FPH</th><th>Deaths</th><th>Pickups</th><th>Says</th></tr>\n<tr>";
-  EXPECT_EQ(
-      testing_support::html_of([&](std::FILE* f) { write_all_games_totals(f, games, "#202020"); }),
-      "<tr bgcolor=#202020>\n" + head +
-          "<td align=center>01:02:05</td>\n<td align=center>15</td>"
-          "<td align=center>1</td>"
-          "<td align=center>3</td>\n<td align=center>12</td>\n<td align=center>11.60</td>"
-          "<td align=center>18</td>\n<td align=center>50</td>\n<td align=center>5</td>\n"
-          "</tr>\n");
+  EXPECT_EQ(testing_support::html_of(
+                [&](std::FILE* f) { write_all_games_totals(f, games, {.head = "#202020"}); }),
+            "<tr bgcolor=#202020>\n" + head +
+                "<td align=center>01:02:05</td>\n<td align=center>15</td>"
+                "<td align=center>1</td>"
+                "<td align=center>3</td>\n<td align=center>12</td>\n<td align=center>11.60</td>"
+                "<td align=center>18</td>\n<td align=center>50</td>\n<td align=center>5</td>\n"
+                "</tr>\n");
 
   // No time played: FPH 0 rather than a division by zero.
-  EXPECT_EQ(testing_support::html_of(
-                [&](std::FILE* f) { write_all_games_totals(f, GameList(), nullptr); }),
-            "<tr>" + head +
-                "<td align=center>00:00:00</td>\n<td align=center>0</td>"
-                "<td align=center>0</td>"
-                "<td align=center>0</td>\n<td align=center>0</td>\n<td align=center>0.00</td>"
-                "<td align=center>0</td>\n<td align=center>0</td>\n<td align=center>0</td>\n"
-                "</tr>\n");
+  EXPECT_EQ(
+      testing_support::html_of([&](std::FILE* f) { write_all_games_totals(f, GameList(), {}); }),
+      "<tr>" + head +
+          "<td align=center>00:00:00</td>\n<td align=center>0</td>"
+          "<td align=center>0</td>"
+          "<td align=center>0</td>\n<td align=center>0</td>\n<td align=center>0.00</td>"
+          "<td align=center>0</td>\n<td align=center>0</td>\n<td align=center>0</td>\n"
+          "</tr>\n");
 }
 
 TEST(AllPlayersTable, RowsLinksAndPages) {

@@ -19,9 +19,9 @@ std::array<int, 2> team_order(const Game& game) {
   return {kTeamBlue, kTeamRed};
 }
 
-// The row colour of a team: red_color for red, blue_color for blue (null when absent).
-const char* team_color(int team, const char* red_color, const char* blue_color) {
-  return team == kTeamRed ? red_color : blue_color;
+// The row colour of a team: the red colour for red, the blue one for blue.
+const std::optional<std::string>& team_color(int team, const TableColors& colors) {
+  return team == kTeamRed ? colors.red : colors.blue;
 }
 
 // The game type's name, or "Unknown" for a type without one (a log without a game type).
@@ -89,10 +89,10 @@ void write_game_info(std::FILE* out, const Game& game) {
     std::fprintf(out, "<tr><td>Capture-Limit</td><td>%i</td></tr>\n", game.capture_limit);
 }
 
-void write_game_totals(std::FILE* out, const Game& game, const char* head_color) {
+void write_game_totals(std::FILE* out, const Game& game, const TableColors& colors) {
   const double fph = frags_per_hour(game.duration, game.frags);
-  if (head_color)
-    std::fprintf(out, "<tr bgcolor=%s>", head_color);
+  if (colors.head)
+    std::fprintf(out, "<tr bgcolor=%s>", colors.head->c_str());
   else
     std::fprintf(out, "<tr>");
   std::fprintf(out, "<th>Players</th><th>Kills</th>");
@@ -110,19 +110,18 @@ void write_game_totals(std::FILE* out, const Game& game, const char* head_color)
   std::fprintf(out, "</tr>\n");
 }
 
-void write_team_table(std::FILE* out, const Game& game, const char* red_color,
-                      const char* blue_color, const char* head_color) {
-  if (head_color)
-    std::fprintf(out, "<tr bgcolor=%s>", head_color);
+void write_team_table(std::FILE* out, const Game& game, const TableColors& colors) {
+  if (colors.head)
+    std::fprintf(out, "<tr bgcolor=%s>", colors.head->c_str());
   else
     std::fprintf(out, "<tr>");
   std::fprintf(out, "<th width=100>Team</th><th>Kills</th><th>Team-Kills</th><th>Suicides</th>");
   if (is_ctf(game)) std::fprintf(out, "<th width=60>Frags</th>");
   std::fprintf(out, "<th width=60>Score</th></tr>\n");
   for (int t : team_order(game)) {
-    const char* color = team_color(t, red_color, blue_color);
+    const std::optional<std::string>& color = team_color(t, colors);
     if (color)
-      std::fprintf(out, "<tr bgcolor=\"%s\">", color);
+      std::fprintf(out, "<tr bgcolor=\"%s\">", color->c_str());
     else
       std::fprintf(out, "<tr>");
     std::fprintf(out,
@@ -135,10 +134,9 @@ void write_team_table(std::FILE* out, const Game& game, const char* red_color,
   }
 }
 
-void write_ctf_table(std::FILE* out, const Game& game, const char* red_color,
-                     const char* blue_color, const char* head_color) {
-  if (head_color)
-    std::fprintf(out, "<tr bgcolor=\"%s\">\n", head_color);
+void write_ctf_table(std::FILE* out, const Game& game, const TableColors& colors) {
+  if (colors.head)
+    std::fprintf(out, "<tr bgcolor=\"%s\">\n", colors.head->c_str());
   else
     std::fprintf(out, "<tr>\n");
   std::fprintf(out, "<th width=14%%>Team</th><th width=14%%>Captures</th>");
@@ -147,9 +145,9 @@ void write_ctf_table(std::FILE* out, const Game& game, const char* red_color,
   std::fprintf(out, "<th width=14%%>FlagKills</th><th width=14%%>Returns</th>");
   std::fprintf(out, "</tr>\n");
   for (int t : team_order(game)) {
-    const char* color = team_color(t, red_color, blue_color);
+    const std::optional<std::string>& color = team_color(t, colors);
     if (color)
-      std::fprintf(out, "<tr bgcolor=\"%s\">", color);
+      std::fprintf(out, "<tr bgcolor=\"%s\">", color->c_str());
     else
       std::fprintf(out, "<tr>");
     std::fprintf(out, "<td>%s</td><td align=center>%i</td>", team_names[t], game.captures[t]);

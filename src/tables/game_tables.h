@@ -1,12 +1,13 @@
 #pragma once
 // The game list of the run and the summaries of one game: information rows, totals row,
 // team table and capture-the-flag table. The writers emit rows and cells; the template
-// supplies the table around the tag. Colours are the tag's texts as written, or null.
+// supplies the table around the tag.
 
 #include <cstdio>
 
 #include "log/game.h"
 #include "pages/page_queue.h"
+#include "tables/table_colors.h"
 
 // One link per game to its page (game_page_name), which it queues (queue_game_page);
 // columns > 0 gives a grid of cells, 0 one line per game. Prints "%02i " per game.
@@ -16,13 +17,13 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
 // Host, map, type, duration and limits, one two-cell row each.
 void write_game_info(std::FILE* out, const Game& game);
 
-// A header row and one row of the game's totals.
-void write_game_totals(std::FILE* out, const Game& game, const char* head_color);
+// A header row (colours.head) and one row of the game's totals.
+void write_game_totals(std::FILE* out, const Game& game, const TableColors& colors);
 
-// A header row and one row per team, the leading team first.
-void write_team_table(std::FILE* out, const Game& game, const char* red_color,
-                      const char* blue_color, const char* head_color);
+// A header row (colours.head) and one row per team (colours.red, colours.blue), the
+// leading team first.
+void write_team_table(std::FILE* out, const Game& game, const TableColors& colors);
 
-// A header row and one row of flag figures per team, the leading team first.
-void write_ctf_table(std::FILE* out, const Game& game, const char* red_color,
-                     const char* blue_color, const char* head_color);
+// A header row (colours.head) and one row of flag figures per team (colours.red,
+// colours.blue), the leading team first.
+void write_ctf_table(std::FILE* out, const Game& game, const TableColors& colors);

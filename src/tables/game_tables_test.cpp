@@ -13,6 +13,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
+const TableColors kColors = {.head = "#808080", .red = "#FF0000", .blue = "#0000FF"};
+
 using testing_support::html_of;
 
 std::unique_ptr<Game> make_game(int game_type, const char* map = "q3dm1") {
@@ -186,7 +188,7 @@ TEST(GameTotals, DeathmatchAndTeamGame) {
   dm->duration = 1800;
   dm->item_pickups = 120;
   dm->chat_lines = 7;
-  EXPECT_EQ(html_of([&](std::FILE* out) { write_game_totals(out, *dm, nullptr); }),
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_game_totals(out, *dm, {}); }),
             "<tr><th>Players</th><th>Kills</th><th>Suicides</th><th>Frags</th><th>FPH</th>"
             "<th>Pickups</th><th>Talks</th>\n</tr><tr>\n"
             "<td align=center>4</td><td align=center>30</td><td align=center>5</td>"
@@ -199,7 +201,7 @@ TEST(GameTotals, DeathmatchAndTeamGame) {
   tdm->team_kills = 1;
   tdm->frags = 1;
   tdm->duration = 3600;
-  EXPECT_EQ(html_of([&](std::FILE* out) { write_game_totals(out, *tdm, "#334455"); }),
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_game_totals(out, *tdm, {.head = "#334455"}); }),
             "<tr bgcolor=#334455><th>Players</th><th>Kills</th><th>TKills</th><th>Suicides</th>"
             "<th>Frags</th><th>FPH</th><th>Pickups</th><th>Talks</th>\n</tr><tr>\n"
             "<td align=center>2</td><td align=center>3</td><td align=center>1</td>"
@@ -223,7 +225,7 @@ TEST(GameTotals, FragsPerHour) {
     auto game = make_game(0);
     game->duration = c.duration;
     game->frags = c.frags;
-    std::string html = html_of([&](std::FILE* out) { write_game_totals(out, *game, nullptr); });
+    std::string html = html_of([&](std::FILE* out) { write_game_totals(out, *game, {}); });
     EXPECT_NE(html.find(c.cell), std::string::npos) << c.duration << " s, " << c.frags << " frags\n"
                                                     << html;
   }
@@ -256,10 +258,8 @@ TEST(TeamTable, LeadingTeamFirstBlueOnATie) {
       {3, 3, "Blue Team"}, {4, 3, "Red Team"}, {2, 5, "Blue Team"}, {0, 0, "Blue Team"}};
   for (const Case& c : cases) {
     auto game = make_team_game(3, c.red, c.blue);
-    std::string team =
-        html_of([&](std::FILE* out) { write_team_table(out, *game, nullptr, nullptr, nullptr); });
-    std::string ctf =
-        html_of([&](std::FILE* out) { write_ctf_table(out, *game, nullptr, nullptr, nullptr); });
+    std::string team = html_of([&](std::FILE* out) { write_team_table(out, *game, {}); });
+    std::string ctf = html_of([&](std::FILE* out) { write_ctf_table(out, *game, {}); });
     const char* second = std::string(c.first) == "Red Team" ? "Blue Team" : "Red Team";
     EXPECT_LT(team.find(c.first), team.find(second)) << c.red << ":" << c.blue << "\n" << team;
     EXPECT_LT(ctf.find(c.first), ctf.find(second)) << c.red << ":" << c.blue << "\n" << ctf;
@@ -268,9 +268,7 @@ TEST(TeamTable, LeadingTeamFirstBlueOnATie) {
 
 TEST(TeamTable, CaptureTheFlagHasTheFragsColumn) {
   auto game = make_team_game(4, 4, 3);
-  EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_team_table(out, *game, "#FF0000", "#0000FF", "#808080");
-            }),
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_team_table(out, *game, kColors); }),
             "<tr bgcolor=#808080><th width=100>Team</th><th>Kills</th><th>Team-Kills</th>"
             "<th>Suicides</th><th width=60>Frags</th><th width=60>Score</th></tr>\n"
             "<tr bgcolor=\"#FF0000\"><td valign=top>Red Team</td>"
@@ -285,16 +283,15 @@ TEST(TeamTable, CaptureTheFlagHasTheFragsColumn) {
 
 TEST(TeamTable, TeamDeathmatchWithoutColours) {
   auto game = make_team_game(3, 1, 2);
-  EXPECT_EQ(
-      html_of([&](std::FILE* out) { write_team_table(out, *game, nullptr, nullptr, nullptr); }),
-      "<tr><th width=100>Team</th><th>Kills</th><th>Team-Kills</th><th>Suicides</th>"
-      "<th width=60>Score</th></tr>\n"
-      "<tr><td valign=top>Blue Team</td><td align=center valign=top>21</td>"
-      "<td align=center valign=top>22</td><td align=center valign=top>23</td>"
-      "<td align=center valign=top>2</td></tr>\n"
-      "<tr><td valign=top>Red Team</td><td align=center valign=top>11</td>"
-      "<td align=center valign=top>12</td><td align=center valign=top>13</td>"
-      "<td align=center valign=top>1</td></tr>\n");
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_team_table(out, *game, {}); }),
+            "<tr><th width=100>Team</th><th>Kills</th><th>Team-Kills</th><th>Suicides</th>"
+            "<th width=60>Score</th></tr>\n"
+            "<tr><td valign=top>Blue Team</td><td align=center valign=top>21</td>"
+            "<td align=center valign=top>22</td><td align=center valign=top>23</td>"
+            "<td align=center valign=top>2</td></tr>\n"
+            "<tr><td valign=top>Red Team</td><td align=center valign=top>11</td>"
+            "<td align=center valign=top>12</td><td align=center valign=top>13</td>"
+            "<td align=center valign=top>1</td></tr>\n");
 }
 
 TEST(CtfTable, FlagFiguresPerTeam) {
@@ -309,14 +306,11 @@ TEST(CtfTable, FlagFiguresPerTeam) {
   const std::string red =
       "<td>Red Team</td><td align=center>1</td><td align=center>3</td><td align=center>5</td>"
       "<td align=center>7</td><td align=center>9</td><td align=center>15</td></tr>\n";
-  EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_ctf_table(out, *game, "#FF0000", "#0000FF", "#808080");
-            }),
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_ctf_table(out, *game, kColors); }),
             "<tr bgcolor=\"#808080\">\n" + head + "<tr bgcolor=\"#0000FF\">" + blue +
                 "<tr bgcolor=\"#FF0000\">" + red);
-  EXPECT_EQ(
-      html_of([&](std::FILE* out) { write_ctf_table(out, *game, nullptr, nullptr, nullptr); }),
-      "<tr>\n" + head + "<tr>" + blue + "<tr>" + red);
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_ctf_table(out, *game, {}); }),
+            "<tr>\n" + head + "<tr>" + blue + "<tr>" + red);
 }
 
 }  // namespace

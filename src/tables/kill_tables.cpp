@@ -68,9 +68,7 @@ int32_t series_length(const zel_iarray_ptr& series) {
 
 }  // namespace
 
-void write_kill_table(std::FILE* out, const Game& game, const char* red_color,
-                      const char* blue_color, const char* neutral_color,
-                      const char* suicide_color) {
+void write_kill_table(std::FILE* out, const Game& game, const TableColors& colors) {
   const std::vector<int> shown = shown_positions(game);
   // The column width counts every player, the waiting players of a tournament included.
   const int width = 100 / (static_cast<int>(game.players.size()) + 1);
@@ -79,9 +77,9 @@ void write_kill_table(std::FILE* out, const Game& game, const char* red_color,
   for (int position : shown) {
     const GamePlayer& p = player_at(game, position);
     std::fprintf(out, "<td valign=bottom align=center width=%i%%", width);
-    const char* color = player_team_color(p, red_color, blue_color, neutral_color);
+    const std::optional<std::string>& color = player_team_color(p, colors);
     if (color)
-      std::fprintf(out, " bgcolor=\"%s\">\n", color);
+      std::fprintf(out, " bgcolor=\"%s\">\n", color->c_str());
     else
       std::fprintf(out, ">\n");
     std::fprintf(out, "<small><small>");
@@ -92,9 +90,9 @@ void write_kill_table(std::FILE* out, const Game& game, const char* red_color,
   for (size_t j = 0; j < shown.size(); ++j) {
     const GamePlayer& killer = player_at(game, shown[j]);
     std::fprintf(out, "</tr><tr><td align=right height=30");
-    const char* color = player_team_color(killer, red_color, blue_color, neutral_color);
+    const std::optional<std::string>& color = player_team_color(killer, colors);
     if (color)
-      std::fprintf(out, " bgcolor=\"%s\">\n", color);
+      std::fprintf(out, " bgcolor=\"%s\">\n", color->c_str());
     else
       std::fprintf(out, ">\n");
     std::fprintf(out, "<small>");
@@ -102,8 +100,9 @@ void write_kill_table(std::FILE* out, const Game& game, const char* red_color,
     std::fprintf(out, "</small></td>");
     for (size_t k = 0; k < shown.size(); ++k) {
       const int32_t count = kills_of_entry(killer, shown[k]);
-      if (k == j && suicide_color)
-        std::fprintf(out, "<td align=center bgcolor=\"%s\">%i</td>", suicide_color, count);
+      if (k == j && colors.suicide)
+        std::fprintf(out, "<td align=center bgcolor=\"%s\">%i</td>", colors.suicide->c_str(),
+                     count);
       else
         std::fprintf(out, "<td align=center>%i</td>", count);
     }
@@ -116,9 +115,8 @@ void write_player_name(std::FILE* out, const Game& game, int player) {
   write_rendered_name(out, name_of(*game.players[static_cast<size_t>(player)]));
 }
 
-void write_player_kill_table(std::FILE* out, const Game& game, int player, const char* red_color,
-                             const char* blue_color, const char* neutral_color,
-                             const char* head_color, bool show_all) {
+void write_player_kill_table(std::FILE* out, const Game& game, int player,
+                             const TableColors& colors, bool show_all) {
   // A page's player number comes from its parameters; one that names no player writes
   // nothing rather than reading outside the game.
   if (player < 0 || static_cast<size_t>(player) >= game.players.size()) return;
@@ -145,8 +143,8 @@ void write_player_kill_table(std::FILE* out, const Game& game, int player, const
       if (column_counts(kWeaponColumns[c], cause)) counts[static_cast<size_t>(victim)][c] += 1;
   }
 
-  if (head_color)
-    std::fprintf(out, "<tr bgcolor=\"%s\">", head_color);
+  if (colors.head)
+    std::fprintf(out, "<tr bgcolor=\"%s\">", colors.head->c_str());
   else
     std::fprintf(out, "<tr>\n");
   std::fprintf(out, "<td> </td>");
@@ -158,13 +156,13 @@ void write_player_kill_table(std::FILE* out, const Game& game, int player, const
 
   for (int position : shown) {
     const GamePlayer& victim = player_at(game, position);
-    const char* color = player_team_color(victim, red_color, blue_color, neutral_color);
+    const std::optional<std::string>& color = player_team_color(victim, colors);
     if (color)
-      std::fprintf(out, "<tr bgcolor=\"%s\">\n", color);
+      std::fprintf(out, "<tr bgcolor=\"%s\">\n", color->c_str());
     else
       std::fprintf(out, "<tr>\n");
-    if (head_color)
-      std::fprintf(out, "<td bgcolor=\"%s\" align=right>", head_color);
+    if (colors.head)
+      std::fprintf(out, "<td bgcolor=\"%s\" align=right>", colors.head->c_str());
     else
       std::fprintf(out, "<td align=right>");
     write_rendered_name(out, name_of(victim));

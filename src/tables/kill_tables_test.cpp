@@ -69,7 +69,9 @@ std::unique_ptr<Game> four_player_game() {
 TEST(KillTable, FourPlayersInRankingOrder) {
   auto game = four_player_game();
   EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_kill_table(out, *game, "#FF0000", "#0000FF", kNeutral, kSuicide);
+              write_kill_table(
+                  out, *game,
+                  {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral, .suicide = kSuicide});
             }),
             "<td> </td>\n" + head("C", 20) + head("A", 20) + head("D", 20) + head("B", 20) +
                 row("C") + diagonal(32) + cell(30) + cell(33) + cell(31) +  //
@@ -80,8 +82,8 @@ TEST(KillTable, FourPlayersInRankingOrder) {
 
 TEST(KillTable, WithoutSuicideColourTheDiagonalIsPlain) {
   auto game = four_player_game();
-  std::string html = html_of(
-      [&](std::FILE* out) { write_kill_table(out, *game, nullptr, nullptr, kNeutral, nullptr); });
+  std::string html =
+      html_of([&](std::FILE* out) { write_kill_table(out, *game, {.neutral = kNeutral}); });
   EXPECT_NE(html.find(row("C") + cell(32) + cell(30) + cell(33) + cell(31)), std::string::npos)
       << html;
   EXPECT_EQ(count_of(html, "<td align=center>"), 16u) << html;
@@ -95,7 +97,7 @@ TEST(KillTable, WaitingTournamentPlayerHasNoHeadOrRow) {
   loser.deaths = 3;
   loser.kills_of[2] = 1;
   EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_kill_table(out, *game, nullptr, nullptr, kNeutral, kSuicide);
+              write_kill_table(out, *game, {.neutral = kNeutral, .suicide = kSuicide});
             }),
             "<td> </td>\n" + head("Winner", 25) + head("Loser", 25) + row("Winner") + diagonal(0) +
                 cell(0) + row("Loser") + cell(0) + diagonal(1) + "</tr>\n");
@@ -128,9 +130,9 @@ TEST(KillTable, TeamColoursFollowEachPlayer) {
     GamePlayer& p = add_player(*game, "X", 0);
     p.was_red = c.was_red;
     p.was_blue = c.was_blue;
-    std::string html = html_of([&](std::FILE* out) {
-      write_kill_table(out, *game, "#FF0000", "#0000FF", c.neutral, kSuicide);
-    });
+    TableColors colors{.red = "#FF0000", .blue = "#0000FF", .suicide = kSuicide};
+    if (c.neutral) colors.neutral = c.neutral;
+    std::string html = html_of([&](std::FILE* out) { write_kill_table(out, *game, colors); });
     const std::string label = "type " + std::to_string(c.game_type) + " red " +
                               std::to_string(c.was_red) + " blue " + std::to_string(c.was_blue);
     EXPECT_NE(html.find(c.head), std::string::npos) << label << "\n" << html;
@@ -175,26 +177,27 @@ std::unique_ptr<Game> ranger_game(int game_type = 0) {
 
 TEST(PlayerKillTable, OnlyTheWeaponsThePlayerUsed) {
   auto game = ranger_game();
-  EXPECT_EQ(
-      html_of([&](std::FILE* out) {
-        write_player_kill_table(out, *game, 0, "#FF0000", "#0000FF", kNeutral, "#808080", false);
-      }),
-      "<tr bgcolor=\"#808080\"><td> </td><td align=center>Rocket</td>"
-      "<td align=center>Railgun</td></tr>\n"
-      // Bones (1 frag) first, then Ranger and Crash (0 frags) in connecting order.
-      "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Bones</td>" +
-          cell(0) + cell(2) + "</tr>" +
-          "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Ranger</td>" + cell(2) +
-          cell(0) + "</tr>" +
-          "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Crash</td>" + cell(1) +
-          cell(0) + "</tr>");
+  EXPECT_EQ(html_of([&](std::FILE* out) {
+              write_player_kill_table(
+                  out, *game, 0,
+                  {.head = "#808080", .red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral},
+                  false);
+            }),
+            "<tr bgcolor=\"#808080\"><td> </td><td align=center>Rocket</td>"
+            "<td align=center>Railgun</td></tr>\n"
+            // Bones (1 frag) first, then Ranger and Crash (0 frags) in connecting order.
+            "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Bones</td>" +
+                cell(0) + cell(2) + "</tr>" +
+                "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Ranger</td>" +
+                cell(2) + cell(0) + "</tr>" +
+                "<tr bgcolor=\"#C0C0C0\">\n<td bgcolor=\"#808080\" align=right>Crash</td>" +
+                cell(1) + cell(0) + "</tr>");
 }
 
 TEST(PlayerKillTable, ShowAllGivesNineColumns) {
   auto game = ranger_game();
-  std::string html = html_of([&](std::FILE* out) {
-    write_player_kill_table(out, *game, 0, nullptr, nullptr, nullptr, nullptr, true);
-  });
+  std::string html =
+      html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, true); });
   EXPECT_EQ(html.substr(0, html.find("</tr>\n") + 6),
             "<tr>\n<td> </td><td align=center>Shotgun</td><td align=center>Gauntlet</td>"
             "<td align=center>Machinegun</td><td align=center>Grenade</td>"
@@ -220,9 +223,8 @@ TEST(PlayerKillTable, SplashOnlyWeaponsAreShown) {
     GamePlayer& p = add_player(*game, "P", 1);
     add_player(*game, "V", 0);
     game_player_push_event(p, c.cause, 1, 1, 5);
-    std::string html = html_of([&](std::FILE* out) {
-      write_player_kill_table(out, *game, 0, nullptr, nullptr, nullptr, nullptr, false);
-    });
+    std::string html =
+        html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false); });
     EXPECT_EQ(html, std::string("<tr>\n<td> </td><td align=center>") + c.head +
                         "</td></tr>\n<tr>\n<td align=right>P</td>" + cell(0) + "</tr>" +
                         "<tr>\n<td align=right>V</td>" + cell(1) + "</tr>")
@@ -235,9 +237,7 @@ TEST(PlayerKillTable, CausesWithoutAColumnShowNoHeads) {
   GamePlayer& p = add_player(*game, "P", -2);
   game_player_push_event(p, 0, 0, -1, 5);
   game_player_push_event(p, 19, 0, -2, 6);
-  EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_player_kill_table(out, *game, 0, nullptr, nullptr, nullptr, nullptr, false);
-            }),
+  EXPECT_EQ(html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false); }),
             "<tr>\n<td> </td></tr>\n<tr>\n<td align=right>P</td></tr>");
 }
 
@@ -245,7 +245,8 @@ TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
   auto game = ranger_game(1);
   game->players[1]->deaths = 0;  // Crash only waited
   std::string html = html_of([&](std::FILE* out) {
-    write_player_kill_table(out, *game, 0, "#FF0000", "#0000FF", kNeutral, nullptr, false);
+    write_player_kill_table(out, *game, 0,
+                            {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false);
   });
   EXPECT_EQ(html.find("Crash"), std::string::npos) << html;
 
@@ -255,7 +256,8 @@ TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
   teams->players[2]->was_red = 1;
   teams->players[2]->was_blue = 1;
   html = html_of([&](std::FILE* out) {
-    write_player_kill_table(out, *teams, 0, "#FF0000", "#0000FF", kNeutral, nullptr, false);
+    write_player_kill_table(out, *teams, 0,
+                            {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false);
   });
   EXPECT_NE(html.find("<tr bgcolor=\"#FF0000\">\n<td align=right>Ranger</td>"), std::string::npos)
       << html;
@@ -268,11 +270,9 @@ TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
 TEST(PlayerKillTable, PositionOutsideTheGameWritesNothing) {
   auto game = ranger_game();
   for (int position : {-1, 3, 87})
-    EXPECT_EQ(html_of([&](std::FILE* out) {
-                write_player_kill_table(out, *game, position, nullptr, nullptr, nullptr, nullptr,
-                                        true);
-              }),
-              "")
+    EXPECT_EQ(
+        html_of([&](std::FILE* out) { write_player_kill_table(out, *game, position, {}, true); }),
+        "")
         << position;
 }
 

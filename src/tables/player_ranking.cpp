@@ -14,21 +14,20 @@ double frags_per_hour(int32_t seconds, int32_t frags) {
 
 }  // namespace
 
-const char* player_team_color(const GamePlayer& p, const char* red_color, const char* blue_color,
-                              const char* neutral_color) {
-  if (p.was_red && !p.was_blue) return red_color;
-  if (p.was_blue && !p.was_red) return blue_color;
-  return neutral_color;
+const std::optional<std::string>& player_team_color(const GamePlayer& p,
+                                                    const TableColors& colors) {
+  if (p.was_red && !p.was_blue) return colors.red;
+  if (p.was_blue && !p.was_red) return colors.blue;
+  return colors.neutral;
 }
 
-void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, const char* red_color,
-                          const char* blue_color, const char* neutral_color, const char* head_color,
-                          Palette* palette) {
+void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
+                          const TableColors& colors, Palette* palette) {
   const std::vector<int> order = rank_by_frags(game);
   const bool team_game = is_team_game(game);
 
-  if (head_color)
-    std::fprintf(out, "<tr bgcolor=\"%s\">", head_color);
+  if (colors.head)
+    std::fprintf(out, "<tr bgcolor=\"%s\">", colors.head->c_str());
   else
     std::fprintf(out, "<tr>");
   std::fprintf(out, "<th>Name</th><th>Handic.</th><th>Ping</th>");
@@ -53,13 +52,13 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, co
     const std::string page = game_player_page_name(game.index, place);
 
     if (team_game) {
-      const char* color = player_team_color(p, red_color, blue_color, neutral_color);
+      const std::optional<std::string>& color = player_team_color(p, colors);
       if (color)
-        std::fprintf(out, "<tr bgcolor=\"%s\">", color);
+        std::fprintf(out, "<tr bgcolor=\"%s\">", color->c_str());
       else
         std::fprintf(out, "<tr>");
-    } else if (neutral_color) {
-      std::fprintf(out, "<tr bgcolor=\"%s\">\n", neutral_color);
+    } else if (colors.neutral) {
+      std::fprintf(out, "<tr bgcolor=\"%s\">\n", colors.neutral->c_str());
     } else {
       std::fprintf(out, "<tr>");
     }

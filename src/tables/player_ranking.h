@@ -8,13 +8,14 @@
 #include "charts/palette.h"
 #include "log/game.h"
 #include "pages/page_queue.h"
+#include "tables/table_colors.h"
 
-// The team colour of a player: red_color or blue_color for a player who was only on that
-// team, neutral_color for one who was on both or on neither; null when that one is null.
-const char* player_team_color(const GamePlayer& p, const char* red_color, const char* blue_color,
-                              const char* neutral_color);
+// The team colour of a player: the red or the blue colour for a player who was only on
+// that team, the neutral colour for one who was on both or on neither (none when that one
+// is none).
+const std::optional<std::string>& player_team_color(const GamePlayer& p, const TableColors& colors);
 
-// Colours are the tag's texts or null; palette null writes names without chart colours.
-void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue, const char* red_color,
-                          const char* blue_color, const char* neutral_color, const char* head_color,
-                          Palette* palette);
+// The head row in colours.head, the players' rows in their team colours (team games) or
+// in colours.neutral; palette null writes names without chart colours.
+void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
+                          const TableColors& colors, Palette* palette);

@@ -28,9 +28,10 @@ GamePlayer& add_player(Game& game, const char* name, int frags) {
 
 std::string ranking_of(const Game& game, PageQueue& queue, Palette* palette,
                        const char* neutral = nullptr, const char* head = nullptr) {
-  return html_of([&](std::FILE* out) {
-    write_player_ranking(out, game, queue, "#FF0000", "#0000FF", neutral, head, palette);
-  });
+  TableColors colors{.red = "#FF0000", .blue = "#0000FF"};
+  if (neutral) colors.neutral = neutral;
+  if (head) colors.head = head;
+  return html_of([&](std::FILE* out) { write_player_ranking(out, game, queue, colors, palette); });
 }
 
 TEST(PlayerRanking, OneRowWithEveryFigure) {
@@ -222,9 +223,8 @@ TEST(PlayerRanking, RowColours) {
   auto plain = make_game(3);
   add_player(*plain, "Doom", 1).was_red = 1;
   PageQueue queue;
-  std::string html = html_of([&](std::FILE* out) {
-    write_player_ranking(out, *plain, queue, nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  std::string html =
+      html_of([&](std::FILE* out) { write_player_ranking(out, *plain, queue, {}, nullptr); });
   EXPECT_EQ(html.find("bgcolor"), std::string::npos) << html;
 }
 
