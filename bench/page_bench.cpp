@@ -52,14 +52,13 @@ struct Run {
     }
     zel_cstack_ptr formula = formula_compile("F-((D/2)+(S))");
     for (auto& game : games) {
-      all_games_add_game(totals.get(), game.get());
+      if (!all_games_add_game(totals.get(), game.get())) return;
       for (auto& p : game->players)
         derive_player_figures(*p, formula.get());
     }
     for (auto& p : totals->players)
       derive_player_figures(*p, formula.get());
-    palette_load(*palette, (kTemplates + "colors.txt").c_str());
-    loaded = games.size() > 5;
+    loaded = palette_load(*palette, (kTemplates + "colors.txt").c_str()) && games.size() > 5;
   }
 };
 

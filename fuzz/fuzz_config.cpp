@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  map_names_load(path.c_str());
+  if (!map_names_load(path.c_str())) return 0;
   map_long_name("q3dm17");
   map_names_free();
 
   auto palette = palette_new();
-  palette_load(*palette, path.c_str());
+  if (!palette_load(*palette, path.c_str())) return 0;
   for (int i = -1; i <= 256; i += 37)
     palette_hex(*palette, i);
   return 0;

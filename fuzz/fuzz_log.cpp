@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t memory = 0;
   for (auto& game : games) {
     memory += game_mem(*game);
-    all_games_add_game(totals.get(), game.get());
+    if (!all_games_add_game(totals.get(), game.get())) std::abort();  // never null here
     for (auto& player : game->players) {
       derive_player_figures(*player, formula);
       render_name(player->name ? player->name->c_str() : nullptr);

@@ -85,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!index) return 0;
   std::fwrite(data, 1, size, index);
   std::fclose(index);
-  generate_pages(site.games, *site.totals, "F-((D/2)+(S))", output.c_str(), templates.c_str());
+  // A template the run cannot use fails with its message; what counts here is that it
+  // fails cleanly.
+  (void)generate_pages(site.games, *site.totals, "F-((D/2)+(S))", output.c_str(),
+                       templates.c_str());
   return 0;
 }

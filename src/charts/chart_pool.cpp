@@ -1,8 +1,6 @@
 #include "charts/chart_pool.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -16,26 +14,12 @@ namespace {
 // the open files.
 constexpr size_t kSlotsPerWorker = 4;
 
-// The pool whose workers are writing files. The run can end early from the page thread
-// (a broken template, no memory); its charts handed over before must then be complete on
-// disk, as when they were written at once, and no worker may still be writing into a
-// stdio stream while the program flushes and closes them at exit.
-std::atomic<ChartPool*> active_pool{nullptr};
-
-void finish_charts_at_exit() {
-  if (ChartPool* pool = active_pool.load()) pool->wait_at_exit();
-}
-
 }  // namespace
 
 ChartPool::ChartPool(int threads, ChartCache* cache) : cache_(cache) {
   if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   if (threads <= 0) threads = 1;
   slots_.resize(static_cast<size_t>(threads) * kSlotsPerWorker);
-  static const bool registered = std::atexit(finish_charts_at_exit) == 0;
-  (void)registered;
-  ChartPool* none = nullptr;
-  active_pool.compare_exchange_strong(none, this);
   for (int i = 0; i < threads; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -53,8 +37,6 @@ ChartPool::~ChartPool() {
   work_ready_.notify_all();
   for (std::thread& worker : workers_)
     worker.join();
-  ChartPool* self = this;
-  active_pool.compare_exchange_strong(self, nullptr);
 }
 
 void ChartPool::store(const char* path, TimelineImage image, const Palette& palette) {

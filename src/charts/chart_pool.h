@@ -19,6 +19,7 @@
 #include "charts/chart_cache.h"
 #include "charts/png_writer.h"
 #include "charts/timeline_canvas.h"
+#include "log/exit_hooks.h"
 
 class ChartPool {
  public:
@@ -47,8 +48,8 @@ class ChartPool {
   // The number of worker threads running (0: the page thread encodes).
   int threads() const { return static_cast<int>(workers_.size()); }
 
-  // Waits until every chart handed over is in its file, without reporting errors: for the
-  // end of the program, when the run ends early from the page thread.
+  // Waits until every chart handed over is in its file, without reporting errors: the
+  // pool's exit hook, when the run ends early from the page thread.
   void wait_at_exit();
 
  private:
@@ -86,4 +87,9 @@ class ChartPool {
   std::condition_variable slot_free_;
   std::condition_variable idle_;
   std::vector<std::thread> workers_;
+  // The run can end early from the page thread (a broken template, no memory): the charts
+  // handed over before must then be complete on disk, as when they were written at once,
+  // and no worker may still be writing into a stdio stream while the program flushes and
+  // closes them at exit. Made last, so it goes first, before the members it uses.
+  ExitHook exit_hook_{ExitStep::finish_charts, [this] { wait_at_exit(); }};
 };

@@ -228,4 +228,25 @@ TEST(ChartPoolDeathTest, ChartsHandedOverAreCompleteWhenThePageThreadEndsTheRun)
       same_bytes(read_file(path), written_at_once(dir.path() / "direct.png", image, *palette)));
 }
 
+// Every pool alive when the run ends has its charts finished, not only the first one made.
+TEST(ChartPoolDeathTest, EveryPoolFinishesItsChartsWhenTheRunEnds) {
+  testing_support::TempDir dir;
+  auto palette = palette_new();
+  const std::string first = (dir.path() / "first.png").string();
+  const std::string second = (dir.path() / "second.png").string();
+  EXPECT_EXIT(
+      {
+        ChartPool one(1);
+        ChartPool two(1);
+        one.store(first.c_str(), noise_image(700, 700, 6), *palette);
+        two.store(second.c_str(), noise_image(700, 700, 7), *palette);
+        fatal_error("tag-error\n");
+      },
+      testing::ExitedWithCode(255), "^tag-error\n$");
+  EXPECT_TRUE(same_bytes(read_file(first), written_at_once(dir.path() / "direct.png",
+                                                           noise_image(700, 700, 6), *palette)));
+  EXPECT_TRUE(same_bytes(read_file(second), written_at_once(dir.path() / "direct.png",
+                                                            noise_image(700, 700, 7), *palette)));
+}
+
 }  // namespace

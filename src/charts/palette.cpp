@@ -24,9 +24,9 @@ std::unique_ptr<Palette> palette_new() {
   return palette;
 }
 
-int palette_load(Palette& palette, const char* path) {
+bool palette_load(Palette& palette, const char* path) {
   zel_tfile_ptr file(zel_tfile_new(path));
-  if (!file || !zel_tfile_open(file.get())) return -1;
+  if (!file || !zel_tfile_open(file.get())) return false;
   int n = 0;
   while (!zel_tfile_eof(file.get())) {
     zel_string_ptr line(zel_tfile_getLine(file.get()));
@@ -42,7 +42,7 @@ int palette_load(Palette& palette, const char* path) {
     }
   }
   std::fprintf(stderr, "  loaded %i palette-entries from %s\n", n, path);
-  return 1;
+  return true;
 }
 
 const char* palette_hex(Palette& palette, int index) {

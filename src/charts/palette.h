@@ -18,10 +18,10 @@ struct Palette {
 // A new palette holding the defaults.
 std::unique_ptr<Palette> palette_new();
 
-// Overrides entries from the colour file at path; 1 after reading it, -1 without a
+// Overrides entries from the colour file at path; true after reading it, false without a
 // message (palette unchanged) when it cannot be opened. Comment lines start with '#';
 // lines without three numbers and lines past the 256th entry are ignored.
-int palette_load(Palette& palette, const char* path);
+[[nodiscard]] bool palette_load(Palette& palette, const char* path);
 
 // Entry index as six lower-case hex digits, red first ("000000" outside 0..255), in the
 // palette's hex buffer, which the next call overwrites.

@@ -35,7 +35,7 @@ TEST(Palette, ColourFileOverridesFromEntryZero) {
                                "1\t2\t3\n");
   auto p = palette_new();
   CaptureStderr();
-  EXPECT_EQ(palette_load(*p, path.c_str()), 1);
+  EXPECT_TRUE(palette_load(*p, path.c_str()));
   EXPECT_EQ(GetCapturedStderr(), "  loaded 2 palette-entries from " + path + "\n");
   EXPECT_STREQ(palette_hex(*p, 0), "ffffff");
   EXPECT_STREQ(palette_hex(*p, 1), "10ff2c");
@@ -44,7 +44,7 @@ TEST(Palette, ColourFileOverridesFromEntryZero) {
 
   auto untouched = palette_new();
   CaptureStderr();
-  EXPECT_EQ(palette_load(*untouched, (dir.path() / "none.txt").c_str()), -1);
+  EXPECT_FALSE(palette_load(*untouched, (dir.path() / "none.txt").c_str()));
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_STREQ(palette_hex(*untouched, 1), "ff0000");
 }
@@ -57,7 +57,7 @@ TEST(Palette, LinesPastThe256thEntryAreIgnored) {
   std::string path = dir.write("colors.txt", content);
   auto p = palette_new();
   CaptureStderr();
-  palette_load(*p, path.c_str());
+  EXPECT_TRUE(palette_load(*p, path.c_str()));
   EXPECT_EQ(GetCapturedStderr(), "  loaded 256 palette-entries from " + path + "\n");
   EXPECT_STREQ(palette_hex(*p, 255), "ff0000");
 }

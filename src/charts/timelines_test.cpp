@@ -235,8 +235,8 @@ TEST(TeamTimeline, WrittenChartDecodesWithTheColourFileAndEveryPixel) {
   testing_support::TempDir dir;
   auto palette = palette_new();
   CaptureStderr();
-  palette_load(*palette,
-               dir.write("colors.txt", "# chart colours\n10 20 30\n0xff 128 7\n").c_str());
+  ASSERT_TRUE(palette_load(
+      *palette, dir.write("colors.txt", "# chart colours\n10 20 30\n0xff 128 7\n").c_str()));
   std::string page = page_text([&](std::FILE* out) {
     write_team_timeline(out, *game, sized(12, 8), dir.path().c_str(), *palette);
   });

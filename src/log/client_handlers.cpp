@@ -4,7 +4,7 @@
 #include "log/game_time.h"
 #include "log/handler_support.h"
 
-int handle_connect(const LogLine& line, Game& game) {
+void handle_connect(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   size_t pos = 0;
   int32_t c = 0;
@@ -12,36 +12,33 @@ int handle_connect(const LogLine& line, Game& game) {
   // entry with one would take the lines of clients that are no entries at all.
   if (!scan_int(text, pos, c) || c < 0) {
     std::fprintf(stderr, "ClientConnect without client number\n");
-    return 1;
+    return;
   }
   if (game_find_player(game, c) != -1) {
     std::fprintf(stderr, "Client %i connected twice !\n", c);
-    return 1;
+    return;
   }
   // A game whose InitGame line stands at 0:00 starts with its first connection.
   if (game.player_count == 0 && game.start_time == 0) game.start_time = line.time;
   game_add_player(game, c, line.time);
-  return 1;
 }
 
-int handle_disconnect(const LogLine& line, Game& game) {
+void handle_disconnect(const LogLine& line, Game& game) {
   size_t pos = 0;
   int32_t c = read_client(line_text(line), pos);
   int P = game_find_player(game, c);
   if (P == -1) {
     std::fprintf(stderr, "client %i disconnected before connecting\n", c);
-    return 1;
+    return;
   }
   GamePlayer& player = *game.players[P];
   player.client = kClientGone;
   player.play_time = time_sub(line.time, player.join_time);
-  return 1;
 }
 
-int handle_begin(const LogLine& line, Game& game) {
+void handle_begin(const LogLine& line, Game& game) {
   size_t pos = 0;
   if (game_find_player(game, read_client(line_text(line), pos)) == -1) {
     std::fprintf(stderr, "Unknown client\n");
   }
-  return 1;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "log/exit_hooks.h"
+
 void fatal_error(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
@@ -12,6 +14,9 @@ void fatal_error(const char* format, ...) {
   // Standard error is buffered during a run: the message and the warnings before it are
   // written out here, whatever exit leaves undone.
   std::fflush(stderr);
+  // The charts handed over are finished and the page in progress is ended before the
+  // program closes its files (log/exit_hooks.h).
+  run_exit_hooks();
   std::exit(-1);
 }
 

@@ -28,7 +28,7 @@ void read_settings(Game& game, std::string_view info) {
   game.game_type = static_cast<int8_t>(info_number(info, "\\g_gametype\\"));
 }
 
-using Handler = int (*)(const LogLine&, Game&);
+using Handler = void (*)(const LogLine&, Game&);
 
 // The handler of an event keyword, or null for a keyword the log has no handler for.
 // Every line of a game passes here, so the keyword's length picks the candidates.

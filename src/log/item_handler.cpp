@@ -30,14 +30,14 @@ void touch_flag(const LogLine& line, Game& game, std::string_view text, int P) {
 
 }  // namespace
 
-int handle_item(const LogLine& line, Game& game) {
+void handle_item(const LogLine& line, Game& game) {
   game.item_pickups += 1;
   std::string_view text = line_text(line);
   size_t pos = 0;
   int P = game_find_player(game, read_client(text, pos));
   if (P == -1) {
     std::fprintf(stderr, "Unknown client\n");
-    return 1;
+    return;
   }
   // The item name is the word after the client number. A log line holds no white space
   // but blanks (every other white-space byte ends a line), so the word ends at a blank.
@@ -60,5 +60,4 @@ int handle_item(const LogLine& line, Game& game) {
   } else {
     std::fprintf(stderr, "Unknown item : %.*s\n", static_cast<int>(text.size()), text.data());
   }
-  return 1;
 }

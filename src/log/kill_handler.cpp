@@ -73,7 +73,7 @@ void count_suicide(Game& game, int V, int c, int32_t time) {
 
 }  // namespace
 
-int handle_kill(const LogLine& line, Game& game) {
+void handle_kill(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   size_t pos = 0;
   int32_t k = -1, v = -1, c = -1;
@@ -84,7 +84,7 @@ int handle_kill(const LogLine& line, Game& game) {
   int V = game_find_player(game, v);
   if (K == -1 || V == -1) {
     std::fprintf(stderr, "  KILL : Unknown client %i kills %i\n", k, v);
-    return 1;
+    return;
   }
   const bool by_player = K < game.player_count;
 
@@ -104,5 +104,4 @@ int handle_kill(const LogLine& line, Game& game) {
   } else {
     count_suicide(game, V, c, line.time);
   }
-  return 1;
 }

@@ -13,10 +13,10 @@ std::vector<zel_string_ptr> map_titles;  // long names, parallel to map_keys
 
 }  // namespace
 
-int map_names_load(const char* path) {
+bool map_names_load(const char* path) {
   map_names_free();
   zel_tfile_ptr file(zel_tfile_new(path));
-  if (!file || !zel_tfile_open(file.get())) return -1;
+  if (!file || !zel_tfile_open(file.get())) return false;
 
   while (!zel_tfile_eof(file.get())) {
     zel_string_ptr line(zel_tfile_getLine(file.get()));
@@ -39,7 +39,7 @@ int map_names_load(const char* path) {
     }
   }
   std::fprintf(stderr, "loaded %i map-names\n", static_cast<int>(map_keys.size()));
-  return 1;
+  return true;
 }
 
 const char* map_long_name(const char* name) {

@@ -3,10 +3,10 @@
 // each line holds a quoted short name and a quoted long name ("q3dm17" "The Longest Yard").
 // The lists are process-wide, loaded once per run.
 
-// Loads the lists from path (replacing earlier ones); 1 after reading the file, -1
+// Loads the lists from path (replacing earlier ones); true after reading the file, false
 // without a message when it cannot be opened (the lists are then empty). Lines that do
 // not hold two quoted fields of two characters or more are reported and skipped.
-int map_names_load(const char* path);
+[[nodiscard]] bool map_names_load(const char* path);
 
 // The long name of the first entry whose short name equals name, ignoring case; name
 // itself when there is none (or name is null). A long name belongs to the list.

@@ -15,7 +15,7 @@ std::string load(const std::string& content) {
   testing_support::TempDir dir;
   std::string path = dir.write("maps.txt", content);
   CaptureStderr();
-  map_names_load(path.c_str());
+  EXPECT_TRUE(map_names_load(path.c_str()));
   return GetCapturedStderr();
 }
 
@@ -54,7 +54,7 @@ TEST(MapNames, QuotedFieldsAndLookups) {
 TEST(MapNames, MissingFileLeavesTheListEmpty) {
   testing_support::TempDir dir;
   CaptureStderr();
-  EXPECT_EQ(map_names_load((dir.path() / "maps.txt").c_str()), -1);
+  EXPECT_FALSE(map_names_load((dir.path() / "maps.txt").c_str()));
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_STREQ(map_long_name("arena1"), "arena1");
   map_names_free();
@@ -63,7 +63,7 @@ TEST(MapNames, MissingFileLeavesTheListEmpty) {
 TEST(MapNames, BundledListNamesTheStockMaps) {
   std::string path = std::string(KORVANE_SOURCE_DIR) + "/maps.txt";
   CaptureStderr();
-  ASSERT_EQ(map_names_load(path.c_str()), 1);
+  ASSERT_TRUE(map_names_load(path.c_str()));
   std::string console = GetCapturedStderr();
   EXPECT_EQ(console.find("cant parse"), std::string::npos) << console;
   EXPECT_STREQ(map_long_name("q3dm17"), "The Longest Yard");

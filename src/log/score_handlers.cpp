@@ -3,14 +3,13 @@
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 
-int handle_team_score(const LogLine& line, Game& game) {
+void handle_team_score(const LogLine& line, Game& game) {
   // "%i blue:%i": what is not read stays as it was.
   std::string_view text = line_text(line);
   size_t pos = 0;
   if (scan_int(text, pos, game.server_score[1]) && scan_literal(text, pos, "blue:")) {
     scan_int(text, pos, game.server_score[2]);
   }
-  return 1;
 }
 
 namespace {
@@ -25,18 +24,18 @@ bool number_after(std::string_view text, std::string_view word, int32_t& out) {
 
 }  // namespace
 
-int handle_score(const LogLine& line, Game& game) {
+void handle_score(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   int32_t ping = 0, c = 0, score = 0;
   size_t pos = 0;
   if (!number_after(text, "ping:", ping) || !number_after(text, "client:", c) ||
       !scan_int(text, pos, score)) {
-    return 1;
+    return;
   }
   int P = game_find_player(game, c);
   if (P == -1) {
     std::fprintf(stderr, "  SCORE: Unknown client %i\n", c);
-    return 1;
+    return;
   }
   GamePlayer& player = *game.players[P];
   player.ping = ping;
@@ -45,5 +44,4 @@ int handle_score(const LogLine& line, Game& game) {
     std::fprintf(stderr, "\n%s : _score-mismatch_(q3:%i - %i)_ <- ",
                  player.name ? player.name->c_str() : "(no name)", score, player.frags);
   }
-  return 1;
 }

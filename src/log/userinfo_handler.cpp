@@ -24,14 +24,14 @@ std::string clean_name(std::string_view raw, bool replace_spaces) {
 
 }  // namespace
 
-int handle_userinfo(const LogLine& line, Game& game) {
+void handle_userinfo(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   size_t pos = 0;
   int32_t c = read_client(text, pos);
   int P = game_find_player(game, c);
   if (P == -1) {
     std::fprintf(stderr, "  UINFO: Unknown client %i\n", c);
-    return 1;
+    return;
   }
   GamePlayer& player = *game.players[P];
 
@@ -55,5 +55,4 @@ int handle_userinfo(const LogLine& line, Game& game) {
   if (team == 1) player.was_red = 1;
   if (team == 2) player.was_blue = 1;
   player.team = team;
-  return 1;
 }

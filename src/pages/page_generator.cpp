@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "charts/chart_cache.h"
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
+#include "log/exit_hooks.h"
 #include "log/settings.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
@@ -38,16 +38,6 @@ bool contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
-// The page being written. Pages are written over what their files held before and cut
-// after the new bytes when closed; when the run ends early while a page is open (a tag
-// that is not closed, no memory, a chart's library error), the page is cut after what was
-// written at exit, so it holds just that, as when its file had been emptied at the start.
-std::FILE* page_in_progress = nullptr;
-
-void cut_page_at_exit() {
-  if (page_in_progress) cut_after_written(page_in_progress);
-}
-
 // Everything that lives for the whole pass over the pages.
 struct Generator {
   PageContext context;
@@ -58,6 +48,13 @@ struct Generator {
   // few templates, which are then not opened and read again for every page.
   std::unordered_map<std::string, std::string> kept_templates;
   std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
+  // Pages are written over what their files held before and cut after the new bytes when
+  // closed; when the run ends early while a page is open (a tag that is not closed, no
+  // memory, a chart's library error), the page is cut after what was written, so it holds
+  // just that, as when its file had been emptied at the start.
+  ExitHook cut_page_at_exit{ExitStep::close_page, [this] {
+                              if (context.out) cut_after_written(context.out);
+                            }};
 };
 
 // The whole text of a regular file of at most kKeptTemplateLimit bytes; none for any
@@ -113,7 +110,6 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
 
   g.context.out = out.get();
   g.context.params = params;
-  page_in_progress = out.get();
   if (template_file) {
     TemplateReader in(template_file.get());
     copy_template(in, g.context, g.conditions);
@@ -121,7 +117,6 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
     TemplateReader in{std::string_view(kept->second)};
     copy_template(in, g.context, g.conditions);
   }
-  page_in_progress = nullptr;
   g.context.out = nullptr;
   g.context.params = nullptr;
   return true;
@@ -129,14 +124,14 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
 
 }  // namespace
 
-int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                   const char* output_dir, const char* template_dir, int chart_threads) {
+bool generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
+                    const char* output_dir, const char* template_dir, int chart_threads) {
   std::error_code ec;
   std::filesystem::create_directories(output_dir, ec);
   if (ec) {
     std::fprintf(stderr, "failed to create output folder '%s': %s\n", output_dir,
                  ec.message().c_str());
-    return -1;
+    return false;
   }
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
@@ -145,10 +140,9 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
 
   std::unique_ptr<Palette> palette = palette_new();
   const std::string colors = std::string(template_dir) + "/colors.txt";
-  palette_load(*palette, colors.c_str());
+  // Without a colour file the built-in colours stay, without a message.
+  (void)palette_load(*palette, colors.c_str());
 
-  static const bool cut_at_exit = std::atexit(cut_page_at_exit) == 0;
-  (void)cut_at_exit;
   ChartPool charts(chart_threads, &chart_cache);
   Generator g;
   g.context.formula_text = formula_text ? formula_text : "";
@@ -160,14 +154,14 @@ int generate_pages(const GameList& games, const AllGames& totals, const char* fo
   g.context.palette = palette.get();
   g.context.charts = &charts;
 
-  int result = 1;
+  bool result = true;
   queue_index_page(g.queue);
   while (!g.queue.pages.empty()) {
     const QueuedPage page = std::move(g.queue.pages.back());
     g.queue.pages.pop_back();
     if (!g.written.insert(page.output_name).second) continue;  // written already
     if (!write_page(g, page, output_dir, template_dir)) {
-      result = -1;
+      result = false;
       break;
     }
     // Standard error is buffered: the progress marks of each page show once it is written.

@@ -12,7 +12,7 @@
 #include "stats/all_games.h"
 
 // Writes the site into output_dir (created when missing) from the templates in
-// template_dir. 1 when every queued page was written; -1 when the output folder, a
+// template_dir. True when every queued page was written; false when the output folder, a
 // template or a page could not be opened (the message says which; pages written before
 // stay on disk). The charts are compressed by chart_threads worker threads (0: one per
 // core) while the pages go on; every chart is in its file before this returns, and the
@@ -20,8 +20,9 @@
 // already holds the bytes it would get, by the record an earlier run left in the hidden
 // file ".korvane-charts" of output_dir, is kept without being compressed again; that file
 // is rewritten with the charts of this run before this returns.
-int generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                   const char* output_dir, const char* template_dir, int chart_threads = 0);
+[[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
+                                  const char* formula_text, const char* output_dir,
+                                  const char* template_dir, int chart_threads = 0);
 
 // Copies one template to its page (context.out): the text as it is, each system tag
 // expanded for the context's page, the conditional sections left out or kept (the state

@@ -49,10 +49,10 @@ struct SiteRun {
   }
   std::string page(const std::string& name) const { return read_file(dir.path() / "out" / name); }
 
-  int run(const std::string& out = "") {
+  bool run(const std::string& out = "") {
     CaptureStderr();
-    const int result = generate_pages(site.games, *site.totals, "F",
-                                      (out.empty() ? output() : out).c_str(), templates().c_str());
+    const bool result = generate_pages(site.games, *site.totals, "F",
+                                       (out.empty() ? output() : out).c_str(), templates().c_str());
     console = GetCapturedStderr();
     return result;
   }
@@ -75,7 +75,7 @@ TEST(GeneratePages, CopiesATemplateWithoutTagsByteForByte) {
   for (const std::string& t : templates) {
     SiteRun r;
     r.add("index.html", t);
-    EXPECT_EQ(r.run(), 1);
+    EXPECT_TRUE(r.run());
     EXPECT_EQ(r.page("index.html"), t + credit()) << t.substr(0, 40);
     EXPECT_EQ(r.console, "");
   }
@@ -89,7 +89,7 @@ TEST(GeneratePages, ATemplateLargerThanThoseKeptIsCopiedAsWell) {
   r.add("index.html", "<KRV_HTML FILE=a.html><KRV_HTML FILE=b.html>");
   r.add("a.html", big);
   r.add("b.html", big);
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_TRUE(r.page("a.html") == big + credit());
   EXPECT_TRUE(r.page("b.html") == big + credit());
 }
@@ -99,9 +99,9 @@ TEST(GeneratePages, ATemplateLargerThanThoseKeptIsCopiedAsWell) {
 TEST(GeneratePages, WritesOverAnEarlierSiteExactly) {
   SiteRun r;
   r.add("index.html", "<p>a longer index page of the first run</p>");
-  ASSERT_EQ(r.run(), 1);
+  ASSERT_TRUE(r.run());
   r.add("index.html", "<p>short</p>");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("index.html"), "<p>short</p>" + credit());
 }
 
@@ -117,14 +117,14 @@ TEST(GeneratePages, CreditLineStandsBeforeEachClosingBodyTag) {
   for (const Case& c : cases) {
     SiteRun r;
     r.add("index.html", c.index);
-    EXPECT_EQ(r.run(), 1);
+    EXPECT_TRUE(r.run());
     EXPECT_EQ(r.page("index.html"), c.page) << c.index;
   }
   // Inside a section left out: the credit line is still written there, and only there.
   SiteRun r;
   r.add("index.html", "<KRV_HTML FILE=g.html GAMEID=0001>");
   r.add("g.html", "a<KRV_IF SG_CTF>b</body>c<KRV_ENDIF SG_CTF>d");
-  r.run();
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("g.html"), "a" + credit() + "d");
 }
 
@@ -137,7 +137,7 @@ TEST(GeneratePages, TakesTheLastQueuedPageFirstAndCarriesSectionsOver) {
   r.add("a.html", "A");
   r.add("b.html", "B<KRV_ENDIF SG_CTF>b");
   r.add("c.html", "C<KRV_IF SG_CTF>c");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("c.html"), "C" + credit());
   EXPECT_EQ(r.page("b.html"), "b" + credit());
   EXPECT_EQ(r.page("a.html"), "A" + credit());
@@ -148,7 +148,7 @@ TEST(GeneratePages, WritesEachOutputNameOnce) {
   SiteRun r;
   r.add("index.html", "I<KRV_HTML FILE=a.html><KRV_HTML FILE=a.html>");
   r.add("a.html", "A<KRV_HTML FILE=index.html><KRV_HTML FILE=a.html>");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("index.html"), "I" + credit());
   EXPECT_EQ(r.page("a.html"), "A" + credit());
   EXPECT_EQ(r.console, "");
@@ -157,20 +157,20 @@ TEST(GeneratePages, WritesEachOutputNameOnce) {
 TEST(GeneratePages, TagsReachNoPageAndUnknownTagsAreReported) {
   SiteRun r;
   r.add("index.html", "<p><!-- <KRV_CALCULATIONSTRING> --><KRV_SG_STATS></p>");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("index.html"), "<p>F --></p>" + credit());
   EXPECT_EQ(r.console, "Unknown KRV-Tag -> <KRV_SG_STATS>\n");
 }
 
 TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
   SiteRun r;
-  EXPECT_EQ(r.run(), -1);
+  EXPECT_FALSE(r.run());
   EXPECT_EQ(r.console, "ERROR opening template-file \"" + r.templates() +
                            "/index.html\" -> index.html, (null)\n");
 
   SiteRun s;
   s.add("index.html", "<KRV_HTML FILE=missing.html GAMEID=0001>");
-  EXPECT_EQ(s.run(), -1);
+  EXPECT_FALSE(s.run());
   EXPECT_EQ(s.console, "ERROR opening template-file \"" + s.templates() +
                            "/missing.html\" -> missing.html, <KRV_HTML FILE=missing.html "
                            "GAMEID=0001>\n");
@@ -180,7 +180,7 @@ TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
   t.add("index.html", "<KRV_HTML FILE=a.html>");
   t.add("a.html", "A");
   fs::create_directories(t.output() + "/a.html");  // a folder where the page would be
-  EXPECT_EQ(t.run(), -1);
+  EXPECT_FALSE(t.run());
   EXPECT_EQ(t.console,
             "ERROR opening file \"" + t.output() + "/a.html\" -> a.html, <KRV_HTML FILE=a.html>\n");
 }
@@ -189,14 +189,14 @@ TEST(GeneratePages, CreatesTheOutputFolderOrSaysWhyNot) {
   SiteRun r;
   r.add("index.html", "x");
   const std::string nested = r.output() + "/deeper/still";
-  EXPECT_EQ(r.run(nested), 1);
+  EXPECT_TRUE(r.run(nested));
   EXPECT_EQ(read_file(nested + "/index.html"), "x" + credit());
 
   SiteRun s;
   s.add("index.html", "x");
   s.dir.write("blocker", "a file");
   const std::string blocked = (s.dir.path() / "blocker" / "site").string();
-  EXPECT_EQ(s.run(blocked), -1);
+  EXPECT_FALSE(s.run(blocked));
   EXPECT_EQ(s.console.rfind("failed to create output folder '" + blocked + "': ", 0), 0u)
       << s.console;
   EXPECT_EQ(s.console.find('\n'), s.console.size() - 1) << "one line";
@@ -210,7 +210,7 @@ TEST(GeneratePages, CopiesTheStaticFilesOfTheTemplateFolder) {
   r.add("style.css", "body{}");
   r.add("pix/1.svg", "<svg/>");
   r.add("sub/deep/page.html", "static page in a subfolder");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.page("style.css"), "body{}");
   EXPECT_EQ(r.page("pix/1.svg"), "<svg/>");
   EXPECT_EQ(r.page("sub/deep/page.html"), "static page in a subfolder");
@@ -265,9 +265,8 @@ TEST(GeneratePages, SiteAndConsoleAreTheSameForAnyNumberOfChartThreads) {
   for (int threads : {1, 2, 5}) {
     const std::string out = (dir.path() / std::to_string(threads)).string();
     CaptureStderr();
-    EXPECT_EQ(generate_pages(site.games, *site.totals, "F-((D/2)+(S))", out.c_str(),
-                             templates.c_str(), threads),
-              1);
+    EXPECT_TRUE(generate_pages(site.games, *site.totals, "F-((D/2)+(S))", out.c_str(),
+                               templates.c_str(), threads));
     consoles[threads] = GetCapturedStderr();
     sites[threads] = files_of(out);
   }
@@ -300,9 +299,8 @@ struct ChartRuns {
   std::string run(const testing_support::SiteFixture& games, const fs::path& folder) const {
     const std::string templates = std::string(KORVANE_SOURCE_DIR) + "/testdata/templates/minimal";
     CaptureStderr();
-    EXPECT_EQ(generate_pages(games.games, *games.totals, "F-((D/2)+(S))", folder.c_str(),
-                             templates.c_str()),
-              1);
+    EXPECT_TRUE(generate_pages(games.games, *games.totals, "F-((D/2)+(S))", folder.c_str(),
+                               templates.c_str()));
     return GetCapturedStderr();
   }
 
@@ -437,8 +435,9 @@ TEST(GeneratePagesDeathTest, ARunThatEndsEarlyLeavesNoCache) {
   fs::create_directories(r.output());
   r.dir.write("out/" + std::string(kChartCacheName), "korvane chart cache 1\n");
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-              testing::ExitedWithCode(255), "tag-error");
+  EXPECT_EXIT(
+      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
+      testing::ExitedWithCode(255), "tag-error");
   EXPECT_FALSE(fs::exists(out + "/" + kChartCacheName));
 }
 
@@ -446,8 +445,9 @@ TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {
   SiteRun r;
   r.add("index.html", "before <KRV_DATE");
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-              testing::ExitedWithCode(255), "tag-error \\(not closed or to long\\)\n<KRV_DATE\n");
+  EXPECT_EXIT(
+      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
+      testing::ExitedWithCode(255), "tag-error \\(not closed or to long\\)\n<KRV_DATE\n");
   EXPECT_EQ(r.page("index.html"), "before ");
 }
 
@@ -462,8 +462,9 @@ TEST(GeneratePagesDeathTest, AnUnclosedTagOverAnEarlierPageLeavesJustTheNewPart)
   r.dir.write("out/index.html",
               "an earlier index page, longer than the new part " + std::string(100000, 'x'));
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-              testing::ExitedWithCode(255), "tag-error");
+  EXPECT_EXIT(
+      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
+      testing::ExitedWithCode(255), "tag-error");
   EXPECT_EQ(r.page("index.html"), "before ");
 }
 
@@ -478,7 +479,7 @@ TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {
   r.site.totals->player_count = static_cast<int32_t>(r.site.totals->players.size());
   r.add("index.html", "<table><KRV_AP_ALLSTATS></table>");
   r.add("ap_player.html", "<KRV_AP_PLAYERNAME>");
-  EXPECT_EQ(r.run(), 1);
+  EXPECT_TRUE(r.run());
   EXPECT_EQ(r.console.find("MAXHTML"), std::string::npos);
   int pages = 0;
   for (const auto& entry : fs::directory_iterator(r.output()))

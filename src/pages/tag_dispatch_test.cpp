@@ -109,7 +109,7 @@ TEST(DispatchTag, FullMapNameIsTheLongNameAndTheShortOne) {
   testing_support::TempDir dir;
   const std::string path = dir.write("maps.txt", "\"Q3CTF1\" \"Dueling <Keeps>\"\n");
   CaptureStderr();
-  map_names_load(path.c_str());
+  ASSERT_TRUE(map_names_load(path.c_str()));
   GetCapturedStderr();
   const Written w = dispatch(site, "GAMEID=0000", "<KRV_SG_MAPFULLNAME>");
   map_names_free();

@@ -143,7 +143,7 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   settings().output_dir.emplace("site");
   settings().formula_text.emplace("F-((D/2)+(S))");
   testing::internal::CaptureStderr();
-  process_log("damaged.log");
+  EXPECT_TRUE(process_log("damaged.log"));
   const std::string unbuffered = testing::internal::GetCapturedStderr();
   settings() = Settings{};
   std::filesystem::current_path(here);

@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
   if (!s.template_dir) s.template_dir = "Templates/framed";
   if (!s.output_dir) s.output_dir = "Html_log";
   if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
-  return process_log(argv[options.log_index]) == 1 ? 0 : 1;
+  return process_log(argv[options.log_index]) ? 0 : 1;
 }

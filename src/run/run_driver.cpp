@@ -47,20 +47,20 @@ void print_memory_line(int64_t bytes) {
                static_cast<long>(bytes % 1000000));
 }
 
-int process_log(const char* path) {
+bool process_log(const char* path) {
   FileHandle file = open_file(path, "rb");
   if (!file) {
     std::fprintf(stderr, "failed to open '%s'\n", path);
-    return 0;
+    return false;
   }
   zel_cstack_ptr formula(formula_compile(settings().formula_text.value_or("").c_str()));
   if (!formula) {
     file.reset();
     std::fprintf(stderr, "calculation for effectiveness was messed up\n");
-    return 0;
+    return false;
   }
 
-  map_names_load("maps.txt");  // optional: without it the short names are shown
+  (void)map_names_load("maps.txt");  // optional: without it the short names are shown
 
   LogReader log(file.get());
   std::vector<std::unique_ptr<Game>> games = read_games(log);
@@ -76,7 +76,7 @@ int process_log(const char* path) {
   int64_t memory = 0;
   for (auto& game : games) {
     memory += game_mem(*game);
-    all_games_add_game(totals.get(), game.get());
+    (void)all_games_add_game(totals.get(), game.get());  // neither is null here
     for (auto& player : game->players)
       derive_player_figures(*player, formula.get());
   }
@@ -89,12 +89,12 @@ int process_log(const char* path) {
   // which may take long, are written.
   std::fflush(stderr);
   const Settings& s = settings();
-  const int written =
+  const bool written =
       generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
                      s.output_dir.value_or("").c_str(), s.template_dir.value_or("").c_str());
 
   std::fprintf(stderr, "\ndone\n");
   std::fflush(stderr);
   map_names_free();
-  return written == 1 && read_error == 0 ? 1 : 0;
+  return written && read_error == 0;
 }

@@ -11,8 +11,8 @@ inline constexpr int kMaxGames = 1024;
 // million bytes).
 void print_memory_line(int64_t bytes);
 
-// Processes the log at path with the current settings. 1 when the whole log was read and
-// the site written; 0 when the run stopped early (log not opened, formula not compiled),
+// Processes the log at path with the current settings. True when the whole log was read
+// and the site written; false when the run stopped early (log not opened, formula not compiled),
 // when the log could not be read to its end ("failed to read": the games read before are
 // processed and written as usual), or when the site could not be written completely.
-int process_log(const char* path);
+[[nodiscard]] bool process_log(const char* path);

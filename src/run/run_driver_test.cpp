@@ -25,7 +25,7 @@ TEST(ProcessLog, KeepsAtMost1024Games) {
   settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
   settings().output_dir = (dir.path() / "site").string();
   CaptureStderr();
-  EXPECT_EQ(process_log(path.c_str()), 1);
+  EXPECT_TRUE(process_log(path.c_str()));
   std::string console = GetCapturedStderr();
   settings() = Settings{};
   EXPECT_NE(console.find("1022 1023 \n  parsed 1024 games\n"), std::string::npos);
@@ -43,7 +43,7 @@ TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
     settings().formula_text.emplace("F");
     settings().keep_all_games = all;
     CaptureStderr();
-    process_log(path.c_str());
+    (void)process_log(path.c_str());  // no template folder: only the numbers count here
     std::string console = GetCapturedStderr();
     // The numbers follow the map-name line when a maps.txt is in the working folder.
     size_t numbers = console.find("00 ");
@@ -53,7 +53,7 @@ TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
   }
   settings() = Settings{};
   CaptureStderr();
-  EXPECT_EQ(process_log((dir.path() / "absent.log").c_str()), 0);
+  EXPECT_FALSE(process_log((dir.path() / "absent.log").c_str()));
   EXPECT_EQ(GetCapturedStderr(), "failed to open '" + (dir.path() / "absent.log").string() + "'\n");
 }
 
@@ -64,7 +64,7 @@ TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
   settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
   settings().output_dir = (dir.path() / "site").string();
   CaptureStderr();
-  EXPECT_EQ(process_log(dir.path().c_str()), 0);
+  EXPECT_FALSE(process_log(dir.path().c_str()));
   std::string console = GetCapturedStderr();
   settings() = Settings{};
   EXPECT_NE(console.find("\n  parsed 0 games\nfailed to read '" + dir.path().string() +

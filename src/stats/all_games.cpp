@@ -31,8 +31,8 @@ std::unique_ptr<AllGamesPlayer> all_games_player_new() {
   return std::make_unique<AllGamesPlayer>();
 }
 
-int all_games_add_game(AllGames* totals, const Game* game) {
-  if (!totals || !game) return -1;
+bool all_games_add_game(AllGames* totals, const Game* game) {
+  if (!totals || !game) return false;
   AllGames& t = *totals;
   t.games += 1;
   t.kills += game->kills;
@@ -64,5 +64,5 @@ int all_games_add_game(AllGames* totals, const Game* game) {
     add_counts(a.suicides_by_cause, p.suicides_by_cause);
     add_counts(a.items, p.items);
   }
-  return 1;
+  return true;
 }

@@ -54,7 +54,7 @@ struct AllGames {
 std::unique_ptr<AllGames> all_games_new();
 std::unique_ptr<AllGamesPlayer> all_games_player_new();
 
-// Adds the game's totals and its players' sums; 1, or -1 (nothing changed) for a missing
-// record or game. An entry without a name (a client that never sent its userinfo) counts
-// in the totals but has no player record to add to.
-int all_games_add_game(AllGames* totals, const Game* game);
+// Adds the game's totals and its players' sums; true, or false (nothing changed) for a
+// missing record or game. An entry without a name (a client that never sent its userinfo)
+// counts in the totals but has no player record to add to.
+[[nodiscard]] bool all_games_add_game(AllGames* totals, const Game* game);

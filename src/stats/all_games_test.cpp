@@ -31,9 +31,9 @@ TEST(AllGames, MergesPlayersByExactName) {
 
   auto totals = all_games_new();
   for (auto* g : {g1.get(), g2.get(), g3.get()})
-    EXPECT_EQ(all_games_add_game(totals.get(), g), 1);
-  EXPECT_EQ(all_games_add_game(nullptr, g1.get()), -1);
-  EXPECT_EQ(all_games_add_game(totals.get(), nullptr), -1);
+    EXPECT_TRUE(all_games_add_game(totals.get(), g));
+  EXPECT_FALSE(all_games_add_game(nullptr, g1.get()));
+  EXPECT_FALSE(all_games_add_game(totals.get(), nullptr));
 
   ASSERT_EQ(totals->player_count, 4);
   const char* names[] = {"A", "Bot_[4]", "a", "Bot_[2]"};
@@ -60,7 +60,7 @@ TEST(AllGames, ThousandsOfNamesGrowTheList) {
     game->player_count = 0;
     for (int i = 0; i < 80; ++i)
       add(*game, std::to_string(round * 80 + i).c_str(), 1);
-    all_games_add_game(totals.get(), game.get());
+    ASSERT_TRUE(all_games_add_game(totals.get(), game.get()));
   }
   EXPECT_EQ(totals->player_count, 3200);
   EXPECT_EQ(totals->players[3199]->name, "3199");

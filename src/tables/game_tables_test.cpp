@@ -168,7 +168,7 @@ TEST(GameInfo, MapRowShowsTheLongNameEscaped) {
   testing_support::TempDir dir;
   std::string path = dir.write("maps.txt", "\"q3dm17\" \"The <Longest> Yard\"\n");
   CaptureStderr();
-  map_names_load(path.c_str());
+  ASSERT_TRUE(map_names_load(path.c_str()));
   GetCapturedStderr();
   auto game = make_game(0, "q3dm17");
   std::string html = html_of([&](std::FILE* out) { write_game_info(out, *game); });

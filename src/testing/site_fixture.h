@@ -2,6 +2,7 @@
 // Test helper: a small run as the page code sees it: games read from log text, with their
 // totals and derived figures, and a page context over them.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,7 @@ struct SiteFixture {
     zel_cstack_ptr formula = formula_compile("F-((D/2)+(S))");
     for (size_t i = 0; i < games.size(); ++i) {
       games[i]->index = static_cast<int32_t>(i);
-      all_games_add_game(totals.get(), games[i].get());
+      if (!all_games_add_game(totals.get(), games[i].get())) std::abort();  // never null here
       for (auto& p : games[i]->players)
         derive_player_figures(*p, formula.get());
     }
