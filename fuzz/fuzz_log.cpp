@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!all_games_add_game(totals.get(), game.get())) std::abort();  // never null here
     for (auto& player : game->players) {
       derive_player_figures(*player, formula);
-      render_name(player->name ? player->name->c_str() : nullptr);
+      const char* name = player->name ? player->name->c_str() : nullptr;
+      render_name(name, true);
+      render_name(name, false);
     }
   }
   for (auto& player : totals->players)

@@ -7,6 +7,7 @@
 
 #include "log/settings.h"
 #include "testing/log_text.h"
+#include "testing/settings_guard.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -221,6 +222,7 @@ TEST(HandleClients, NegativeClientNumbersMakeNoEntry) {
 }
 
 TEST(HandleUserinfo, NamesTeamsAndBots) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   struct Case {
     const char* name;
     bool replace_spaces;
@@ -251,7 +253,6 @@ TEST(HandleUserinfo, NamesTeamsAndBots) {
   for (const Case& c : cases) {
     settings().replace_spaces = c.replace_spaces;
     GameRun r = run(3, c.line);
-    settings().replace_spaces = false;
     const GamePlayer& a = *r.game->players[0];
     EXPECT_EQ(a.name, c.display) << c.name;
     EXPECT_EQ(a.raw_name, c.raw) << c.name;

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "log/settings.h"
-
 const char* const name_colors[8] = {"#000000", "#FF0000", "#00FF00", "#FFFF00",
                                     "#0000FF", "#00FFFF", "#FF00FF", "#FFFFFF"};
 
@@ -80,11 +78,11 @@ std::string colour_codes(const std::string& text) {
 }
 
 // The display text of a whole name, and whether its working text fits the buffer.
-std::string render(std::string_view name, bool& fits) {
+std::string render(std::string_view name, bool fun_colors, bool& fits) {
   std::string text = replace_brackets(name);
   fits = text.size() < kBufferSize;
   if (text.find('^') == std::string::npos) return text;
-  std::string html = settings().fun_colors ? colour_codes(text) : strip_codes(text);
+  std::string html = fun_colors ? colour_codes(text) : strip_codes(text);
   fits = fits && html.size() < kBufferSize;
   return html;
 }
@@ -93,20 +91,20 @@ char result[kBufferSize];
 
 }  // namespace
 
-const char* render_name(const char* name) {
+const char* render_name(const char* name, bool fun_colors) {
   std::string_view full = name ? name : "";
   bool fits;
-  std::string html = render(full, fits);
+  std::string html = render(full, fun_colors, fits);
   if (!fits) {
     // The display text grows with the name, so the longest beginning of the name whose
     // text fits is found by halving.
     size_t good = 0, bad = full.size();
     while (bad - good > 1) {
       size_t mid = good + (bad - good) / 2;
-      render(full.substr(0, mid), fits);
+      render(full.substr(0, mid), fun_colors, fits);
       (fits ? good : bad) = mid;
     }
-    html = render(full.substr(0, good), fits);
+    html = render(full.substr(0, good), fun_colors, fits);
   }
   std::memset(result, 0, sizeof result);
   std::memcpy(result, html.data(), html.size());

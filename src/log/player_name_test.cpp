@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "log/settings.h"
-
 namespace {
 
 const std::string kWhite = "<font color=\"#FFFFFF\">";
@@ -13,10 +11,7 @@ const std::string kSwitchWhite = "</font><font color=\"#FFFFFF\">";
 const std::string kSwitchRed = "</font><font color=\"#FF0000\">";
 
 std::string rendered(const char* name, bool fun_colors) {
-  settings().fun_colors = fun_colors;
-  std::string text = render_name(name);
-  settings().fun_colors = true;
-  return text;
+  return render_name(name, fun_colors);
 }
 
 TEST(RenderName, ColourCodesWithFunColorsOnAndOff) {
@@ -46,15 +41,15 @@ TEST(RenderName, ColourCodesWithFunColorsOnAndOff) {
 }
 
 TEST(RenderName, SharedBufferIsOverwritten) {
-  const char* first = render_name("first");
-  const char* second = render_name("two");
+  const char* first = render_name("first", true);
+  const char* second = render_name("two", true);
   EXPECT_EQ(first, second);
   EXPECT_STREQ(first, "two");
 }
 
 TEST(RenderName, LongNamesAreCutToAWholeBeginning) {
   std::string brackets(3000, '<');
-  std::string text = render_name(brackets.c_str());
+  std::string text = render_name(brackets.c_str(), true);
   EXPECT_LT(text.size(), 4096u);
   EXPECT_EQ(text.size() % 7, 0u) << "no entity is cut";
 
@@ -64,7 +59,7 @@ TEST(RenderName, LongNamesAreCutToAWholeBeginning) {
     coloured += std::to_string(i % 7);
     coloured += 'x';
   }
-  text = render_name(coloured.c_str());
+  text = render_name(coloured.c_str(), true);
   EXPECT_LT(text.size(), 4096u);
   EXPECT_EQ(text.substr(text.size() - 8), "x</font>");
 }

@@ -23,6 +23,7 @@ struct PageContext {
   const char* output_dir = "";
   Palette* palette = nullptr;
   ChartPool* charts = nullptr;  // compresses the charts; null: each is written at once
+  bool fun_colors = true;       // player names with their colour codes as fonts (not -f)
 };
 
 // The page numbers of a parameter string, each with the record it names (null when the

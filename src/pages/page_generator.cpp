@@ -152,6 +152,7 @@ bool generate_pages(const GameList& games, const AllGames& totals, const char* f
   g.context.queue = &g.queue;
   g.context.output_dir = output_dir;
   g.context.palette = palette.get();
+  g.context.fun_colors = settings().fun_colors;
   g.context.charts = &charts;
 
   bool result = true;

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "charts/palette.h"
 #include "charts/timelines.h"
 #include "log/map_names.h"
 #include "pages/tag_attributes.h"
@@ -61,9 +63,9 @@ bool award_name(const Expansion& e, const std::vector<std::unique_ptr<Player>>& 
   if (winner >= 0) {
     const auto& name = players[static_cast<size_t>(winner)]->name;
     if constexpr (std::is_same_v<Player, GamePlayer>) {
-      write_rendered_name(e.out, name ? name->c_str() : nullptr);
+      write_rendered_name(e.out, name ? name->c_str() : nullptr, e.context.fun_colors);
     } else {
-      write_rendered_name(e.out, name.c_str());
+      write_rendered_name(e.out, name.c_str(), e.context.fun_colors);
     }
   }
   return true;
@@ -79,6 +81,17 @@ const Game& game(const Expansion& e) {
 
 const GamePlayer& player(const Expansion& e) {
   return *e.page.player;
+}
+
+// The chart colours of the game's ranking places for the ranking's names: the player at
+// place k has the frag chart's line in palette entry k + 1. None with NOCOLORS.
+std::vector<std::string> place_colors(const Expansion& e) {
+  std::vector<std::string> colors;
+  if (e.has("NOCOLORS")) return colors;
+  const int places = static_cast<int>(game(e).players.size());
+  for (int place = 0; place < places; ++place)
+    colors.emplace_back(palette_hex(*e.context.palette, place + 1));
+  return colors;
 }
 
 // Game tags: the page has a game.
@@ -122,13 +135,13 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_RANKS",
      [](const Expansion& e) {
-       write_player_ranking(e.out, game(e), *e.context.queue, e.colors,
-                            e.has("NOCOLORS") ? nullptr : e.context.palette);
+       write_player_ranking(e.out, game(e), *e.context.queue, e.colors, place_colors(e),
+                            e.context.fun_colors);
        return true;
      }},
     {"KRV_SG_KILLTABLE",
      [](const Expansion& e) {
-       write_kill_table(e.out, game(e), e.colors);
+       write_kill_table(e.out, game(e), e.colors, e.context.fun_colors);
        return true;
      }},
     {"KRV_SG_WEAPONS",
@@ -197,7 +210,7 @@ const TagRow kGameTags[] = {
 const TagRow kPlayerTags[] = {
     {"KRV_SP_PLAYERNAME",
      [](const Expansion& e) {
-       write_player_name(e.out, game(e), e.page.playerid);
+       write_player_name(e.out, game(e), e.page.playerid, e.context.fun_colors);
        return true;
      }},
     {"KRV_SP_WEAPON",
@@ -222,7 +235,8 @@ const TagRow kPlayerTags[] = {
      }},
     {"KRV_SP_KILLTABLE",
      [](const Expansion& e) {
-       write_player_kill_table(e.out, game(e), e.page.playerid, e.colors, e.has("SHOWALL"));
+       write_player_kill_table(e.out, game(e), e.page.playerid, e.colors, e.has("SHOWALL"),
+                               e.context.fun_colors);
        return true;
      }},
 };
@@ -327,13 +341,13 @@ const TagRow kSecondGroupTags[] = {
     {"KRV_AP_ALLSTATS",
      [](const Expansion& e) {
        write_all_players_table(e.out, *e.context.totals, e.colors, *e.context.queue, sort_key(e),
-                               e.has("HUMANONLY"));
+                               e.has("HUMANONLY"), e.context.fun_colors);
        return true;
      }},
     {"KRV_AP_PLAYERNAME",
      [](const Expansion& e) {
        if (!all_player(e)) return false;
-       write_rendered_name(e.out, all_player(e)->name.c_str());
+       write_rendered_name(e.out, all_player(e)->name.c_str(), e.context.fun_colors);
        return true;
      }},
     {"KRV_AP_WEAPONS",

@@ -32,7 +32,7 @@ Written dispatch(testing_support::SiteFixture& site, const char* params, const s
 }
 
 std::string rendered(const char* name) {
-  return render_name(name);
+  return render_name(name, true);
 }
 
 std::string unknown(const std::string& tag) {
@@ -207,6 +207,32 @@ TEST(DispatchTag, ValueTags) {
     EXPECT_EQ(w.page, c.page.value_or("")) << c.tag;
     EXPECT_EQ(w.console, c.page ? "" : unknown(c.tag)) << c.tag;
   }
+}
+
+TEST(DispatchTag, RankingNamesInTheirChartColoursAndTheRunsNameColours) {
+  // Game 0 ranks Amy (2 frags), Bob and Cid (-1): their frag chart lines are palette
+  // entries 1, 2 and 3.
+  testing_support::SiteFixture site;
+  const Written w = dispatch(site, "GAMEID=0000", "<KRV_SG_RANKS>");
+  const std::string colors[] = {palette_hex(*site.palette, 1), palette_hex(*site.palette, 2),
+                                palette_hex(*site.palette, 3)};
+  EXPECT_NE(w.page.find("<a href=\"00_00.html\"><font color=\"#" + colors[0] + "\">Amy</font>"),
+            std::string::npos)
+      << w.page;
+  EXPECT_NE(w.page.find("<a href=\"00_02.html\"><font color=\"#" + colors[2] + "\">Cid_[3]"),
+            std::string::npos)
+      << w.page;
+  EXPECT_EQ(dispatch(site, "GAMEID=0000", "<KRV_SG_RANKS NOCOLORS>").page.find("<font"),
+            std::string::npos);
+
+  // Colour codes in names follow the run's setting, which the page context carries.
+  site.games[0]->players[0]->name = "^1Amy";
+  testing_support::MemOutput out;
+  PageContext context = site.context(out.file(), "<GAMEID=0000 PLAYERID=000>");
+  dispatch_tag("<KRV_SP_PLAYERNAME>", context);
+  context.fun_colors = false;
+  dispatch_tag("<KRV_SP_PLAYERNAME>", context);
+  EXPECT_EQ(out.text(), "<font color=\"#FF0000\">Amy</font>Amy");
 }
 
 TEST(DispatchTag, AValueOfMinus100OrLessIsNotWritten) {

@@ -16,6 +16,7 @@
 #include "charts/chart_cache.h"
 #include "log/settings.h"
 #include "run/run_driver.h"
+#include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
 }
 
 TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   // A damaged log: games whose lines are mixed with bytes of every value, so that the
   // console holds game numbers between a few thousand warnings, several times what the
   // buffer of standard error holds.
@@ -145,7 +147,6 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(process_log("damaged.log"));
   const std::string unbuffered = testing::internal::GetCapturedStderr();
-  settings() = Settings{};
   std::filesystem::current_path(here);
 
   EXPECT_EQ(buffered.status, 0);

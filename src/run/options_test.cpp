@@ -7,6 +7,7 @@
 
 #include "log/settings.h"
 #include "run/run_driver.h"
+#include "testing/settings_guard.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -20,6 +21,7 @@ struct Parsed {
 };
 
 Parsed parse(std::vector<std::string> args) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   settings() = Settings{};
   std::vector<char*> argv;
   for (auto& a : args)
@@ -28,7 +30,6 @@ Parsed parse(std::vector<std::string> args) {
   Parsed p{parse_options(static_cast<int>(argv.size()), argv.data()), "", {}};
   p.console = GetCapturedStderr();
   p.settings = settings();
-  settings() = Settings{};
   return p;
 }
 

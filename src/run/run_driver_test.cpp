@@ -6,6 +6,7 @@
 #include <string>
 
 #include "log/settings.h"
+#include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
@@ -14,6 +15,7 @@ using testing::internal::GetCapturedStderr;
 namespace {
 
 TEST(ProcessLog, KeepsAtMost1024Games) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   std::string log;
   for (int i = 0; i < 1030; ++i) {
     log += " 0:00 InitGame: \\mapname\\q3dm1\n 0:10 Exit: Timelimit hit.\n 0:11 ShutdownGame:\n";
@@ -27,12 +29,12 @@ TEST(ProcessLog, KeepsAtMost1024Games) {
   CaptureStderr();
   EXPECT_TRUE(process_log(path.c_str()));
   std::string console = GetCapturedStderr();
-  settings() = Settings{};
   EXPECT_NE(console.find("1022 1023 \n  parsed 1024 games\n"), std::string::npos);
   EXPECT_EQ(console.find("1024 "), console.find("1024 games")) << "no game number 1024";
 }
 
 TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   const std::string complete =
       " 0:00 InitGame: \\mapname\\q3dm1\n 0:10 Exit: Timelimit hit.\n 0:11 ShutdownGame:\n";
   const std::string incomplete = " 0:00 InitGame: \\mapname\\q3dm1\n 0:11 ShutdownGame:\n";
@@ -58,6 +60,7 @@ TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
 }
 
 TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   testing_support::TempDir dir;
   settings() = Settings{};
   settings().formula_text.emplace("F");
@@ -66,7 +69,6 @@ TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
   CaptureStderr();
   EXPECT_FALSE(process_log(dir.path().c_str()));
   std::string console = GetCapturedStderr();
-  settings() = Settings{};
   EXPECT_NE(console.find("\n  parsed 0 games\nfailed to read '" + dir.path().string() +
                          "': Is a directory\n  using "),
             std::string::npos)

@@ -23,3 +23,7 @@ void derive_player_figures(AllGamesPlayer& player, const zel_cstack* formula) {
   player.effectiveness = all_games_player_effectiveness(player, formula);
   player.avg_lifetime = average_lifetime(player);
 }
+
+double frags_per_hour(int32_t seconds, int32_t frags) {
+  return seconds == 0 ? 0.0 : 3600.0 / seconds * frags;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/derived_figures.h"
 #include "tables/html_text.h"
 
 namespace {
@@ -22,12 +23,8 @@ struct Sum {
   }
 };
 
-// Frags per hour; no time played gives 0 rather than an infinite or undefined figure.
-double frags_per_hour(int32_t seconds, int32_t frags) {
-  return seconds == 0 ? 0.0 : 3600.0 / seconds * frags;
-}
-
-double frags_per_hour(const AllGamesPlayer& p) {
+// The frags per hour of a player's play time.
+double frags_per_hour_of(const AllGamesPlayer& p) {
   return frags_per_hour(p.play_time, p.frags);
 }
 
@@ -91,7 +88,7 @@ bool sorts_before(const AllGamesPlayer& a, const AllGamesPlayer& b, int sort_key
     case kSortSuicides:
       return a.suicides > b.suicides;
     case kSortFph:
-      return frags_per_hour(a) > frags_per_hour(b);
+      return frags_per_hour_of(a) > frags_per_hour_of(b);
     case kSortName:
       return a.name < b.name;  // byte order: capitals before small letters
     case kSortEffectiveness:
@@ -121,13 +118,14 @@ void open_sortable_cell(std::FILE* out, Column column, Column highlighted,
 }
 
 void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string& page_name,
-                      Column highlighted, const std::optional<std::string>& sort_color) {
+                      Column highlighted, const std::optional<std::string>& sort_color,
+                      bool fun_colors) {
   std::fprintf(out, "\n<tr>");
   open_sortable_cell(out, Column::kName, highlighted, sort_color);
   // The link text is the rendered name, which only write_rendered_name may write, so the
   // fragment "<a href=\"%s\">%s</a></td>" is written around it in two pieces.
   std::fprintf(out, "<a href=\"%s\">", page_name.c_str());
-  write_rendered_name(out, p.name.c_str());
+  write_rendered_name(out, p.name.c_str(), fun_colors);
   std::fprintf(out, "</a></td>");
   open_sortable_cell(out, Column::kTime, highlighted, sort_color);
   // clang-format off
@@ -144,7 +142,7 @@ void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string
   open_sortable_cell(out, Column::kFrags, highlighted, sort_color);
   std::fprintf(out, "%i</td>", p.frags);
   open_sortable_cell(out, Column::kFph, highlighted, sort_color);
-  std::fprintf(out, "%2.2f</td>", frags_per_hour(p));
+  std::fprintf(out, "%2.2f</td>", frags_per_hour_of(p));
   open_sortable_cell(out, Column::kLifetime, highlighted, sort_color);
   std::fprintf(out, "%2.2f</td>", p.avg_lifetime);
   std::fprintf(out, "<td align=center>%i</td>", p.item_pickups);
@@ -190,7 +188,7 @@ void write_all_games_totals(std::FILE* out, const GameList& games, const TableCo
 }
 
 void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
-                             PageQueue& queue, int sort_key, bool human_only) {
+                             PageQueue& queue, int sort_key, bool human_only, bool fun_colors) {
   std::fprintf(stderr, ".");
 
   // A stable sort keeps equal players in the order of their first appearance, in
@@ -224,6 +222,7 @@ void write_all_players_table(std::FILE* out, const AllGames& totals, const Table
     const AllGamesPlayer& p = *players[static_cast<size_t>(position)];
     if (human_only && p.skill >= 0) continue;  // a bot
     queue_all_games_player_page(queue, p.name, position);
-    write_player_row(out, p, all_games_player_page_name(p.name), highlighted, colors.sort);
+    write_player_row(out, p, all_games_player_page_name(p.name), highlighted, colors.sort,
+                     fun_colors);
   }
 }

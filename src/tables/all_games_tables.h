@@ -28,6 +28,7 @@ enum AllPlayersSort {
 
 // A header row (colours.head) and one row per player in the order of sort_key (a key
 // outside 0..8 sorts by frags), the sorted column's cells in colours.sort; human_only
-// leaves the bots out. Prints ".".
+// leaves the bots out; fun_colors: names with their colour codes as fonts (render_name).
+// Prints ".".
 void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
-                             PageQueue& queue, int sort_key, bool human_only);
+                             PageQueue& queue, int sort_key, bool human_only, bool fun_colors);

@@ -38,7 +38,7 @@ std::string players_table(const AllGames& totals, PageQueue& queue, int sort_key
     TableColors colors;
     if (head_color) colors.head = head_color;
     if (sort_color) colors.sort = sort_color;
-    write_all_players_table(f, totals, colors, queue, sort_key, human_only);
+    write_all_players_table(f, totals, colors, queue, sort_key, human_only, true);
   });
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
   return html;

@@ -5,6 +5,7 @@
 
 #include "log/map_names.h"
 #include "log/vocabulary.h"
+#include "stats/derived_figures.h"
 #include "tables/html_text.h"
 
 namespace {
@@ -34,11 +35,6 @@ std::string game_type_text(const Game& game) {
 std::string game_type_short_text(const Game& game) {
   std::string_view name = game_type_short_name(game.game_type);
   return name.empty() ? std::string("?") : std::string(name);
-}
-
-// Frags per hour over seconds; 0 for no time at all, so no page shows "inf".
-double frags_per_hour(int32_t seconds, int32_t frags) {
-  return seconds == 0 ? 0.0 : 3600.0 / seconds * frags;
 }
 
 }  // namespace

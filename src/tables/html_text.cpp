@@ -15,7 +15,7 @@ void write_html_escaped(std::FILE* out, const char* text) {
   std::fputs(run, out);
 }
 
-void write_rendered_name(std::FILE* out, const char* name) {
+void write_rendered_name(std::FILE* out, const char* name, bool fun_colors) {
   // The rendered text lives in a shared buffer: it is written out before any other call.
-  std::fputs(render_name(name), out);
+  std::fputs(render_name(name, fun_colors), out);
 }

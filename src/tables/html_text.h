@@ -8,5 +8,6 @@
 // Writes text with '&', '<' and '>' as "&amp;", "&lt;" and "&gt;"; nothing for null.
 void write_html_escaped(std::FILE* out, const char* text);
 
-// Writes the rendered display text of a player name (nothing for null).
-void write_rendered_name(std::FILE* out, const char* name);
+// Writes the rendered display text of a player name (nothing for null), with its colour
+// codes as fonts when fun_colors is on (render_name).
+void write_rendered_name(std::FILE* out, const char* name, bool fun_colors);

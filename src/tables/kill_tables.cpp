@@ -68,7 +68,8 @@ int32_t series_length(const zel_iarray_ptr& series) {
 
 }  // namespace
 
-void write_kill_table(std::FILE* out, const Game& game, const TableColors& colors) {
+void write_kill_table(std::FILE* out, const Game& game, const TableColors& colors,
+                      bool fun_colors) {
   const std::vector<int> shown = shown_positions(game);
   // The column width counts every player, the waiting players of a tournament included.
   const int width = 100 / (static_cast<int>(game.players.size()) + 1);
@@ -83,7 +84,7 @@ void write_kill_table(std::FILE* out, const Game& game, const TableColors& color
     else
       std::fprintf(out, ">\n");
     std::fprintf(out, "<small><small>");
-    write_rendered_name(out, name_of(p));
+    write_rendered_name(out, name_of(p), fun_colors);
     std::fprintf(out, "</small></small>");
     std::fprintf(out, "</td>");
   }
@@ -96,7 +97,7 @@ void write_kill_table(std::FILE* out, const Game& game, const TableColors& color
     else
       std::fprintf(out, ">\n");
     std::fprintf(out, "<small>");
-    write_rendered_name(out, name_of(killer));
+    write_rendered_name(out, name_of(killer), fun_colors);
     std::fprintf(out, "</small></td>");
     for (size_t k = 0; k < shown.size(); ++k) {
       const int32_t count = kills_of_entry(killer, shown[k]);
@@ -110,13 +111,13 @@ void write_kill_table(std::FILE* out, const Game& game, const TableColors& color
   std::fprintf(out, "</tr>\n");
 }
 
-void write_player_name(std::FILE* out, const Game& game, int player) {
+void write_player_name(std::FILE* out, const Game& game, int player, bool fun_colors) {
   if (player < 0 || static_cast<size_t>(player) >= game.players.size()) return;
-  write_rendered_name(out, name_of(*game.players[static_cast<size_t>(player)]));
+  write_rendered_name(out, name_of(*game.players[static_cast<size_t>(player)]), fun_colors);
 }
 
 void write_player_kill_table(std::FILE* out, const Game& game, int player,
-                             const TableColors& colors, bool show_all) {
+                             const TableColors& colors, bool show_all, bool fun_colors) {
   // A page's player number comes from its parameters; one that names no player writes
   // nothing rather than reading outside the game.
   if (player < 0 || static_cast<size_t>(player) >= game.players.size()) return;
@@ -165,7 +166,7 @@ void write_player_kill_table(std::FILE* out, const Game& game, int player,
       std::fprintf(out, "<td bgcolor=\"%s\" align=right>", colors.head->c_str());
     else
       std::fprintf(out, "<td align=right>");
-    write_rendered_name(out, name_of(victim));
+    write_rendered_name(out, name_of(victim), fun_colors);
     std::fprintf(out, "</td>");
     for (size_t c = 0; c < kWeaponColumns.size(); ++c)
       if (column_shown[c])

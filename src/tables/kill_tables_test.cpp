@@ -4,25 +4,14 @@
 
 #include <string>
 
+#include "testing/game_records.h"
 #include "testing/mem_output.h"
 
 namespace {
 
+using testing_support::add_player;
 using testing_support::html_of;
-
-std::unique_ptr<Game> make_game(int game_type) {
-  auto game = game_new();
-  game->game_type = static_cast<int8_t>(game_type);
-  return game;
-}
-
-GamePlayer& add_player(Game& game, const char* name, int frags) {
-  int position = game_add_player(game, game.player_count, 0);
-  GamePlayer& p = *game.players[static_cast<size_t>(position)];
-  p.name = name;
-  p.frags = frags;
-  return p;
-}
+using testing_support::make_game;
 
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -71,7 +60,8 @@ TEST(KillTable, FourPlayersInRankingOrder) {
   EXPECT_EQ(html_of([&](std::FILE* out) {
               write_kill_table(
                   out, *game,
-                  {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral, .suicide = kSuicide});
+                  {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral, .suicide = kSuicide},
+                  true);
             }),
             "<td> </td>\n" + head("C", 20) + head("A", 20) + head("D", 20) + head("B", 20) +
                 row("C") + diagonal(32) + cell(30) + cell(33) + cell(31) +  //
@@ -83,7 +73,7 @@ TEST(KillTable, FourPlayersInRankingOrder) {
 TEST(KillTable, WithoutSuicideColourTheDiagonalIsPlain) {
   auto game = four_player_game();
   std::string html =
-      html_of([&](std::FILE* out) { write_kill_table(out, *game, {.neutral = kNeutral}); });
+      html_of([&](std::FILE* out) { write_kill_table(out, *game, {.neutral = kNeutral}, true); });
   EXPECT_NE(html.find(row("C") + cell(32) + cell(30) + cell(33) + cell(31)), std::string::npos)
       << html;
   EXPECT_EQ(count_of(html, "<td align=center>"), 16u) << html;
@@ -97,7 +87,7 @@ TEST(KillTable, WaitingTournamentPlayerHasNoHeadOrRow) {
   loser.deaths = 3;
   loser.kills_of[2] = 1;
   EXPECT_EQ(html_of([&](std::FILE* out) {
-              write_kill_table(out, *game, {.neutral = kNeutral, .suicide = kSuicide});
+              write_kill_table(out, *game, {.neutral = kNeutral, .suicide = kSuicide}, true);
             }),
             "<td> </td>\n" + head("Winner", 25) + head("Loser", 25) + row("Winner") + diagonal(0) +
                 cell(0) + row("Loser") + cell(0) + diagonal(1) + "</tr>\n");
@@ -132,7 +122,7 @@ TEST(KillTable, TeamColoursFollowEachPlayer) {
     p.was_blue = c.was_blue;
     TableColors colors{.red = "#FF0000", .blue = "#0000FF", .suicide = kSuicide};
     if (c.neutral) colors.neutral = c.neutral;
-    std::string html = html_of([&](std::FILE* out) { write_kill_table(out, *game, colors); });
+    std::string html = html_of([&](std::FILE* out) { write_kill_table(out, *game, colors, true); });
     const std::string label = "type " + std::to_string(c.game_type) + " red " +
                               std::to_string(c.was_red) + " blue " + std::to_string(c.was_blue);
     EXPECT_NE(html.find(c.head), std::string::npos) << label << "\n" << html;
@@ -152,7 +142,7 @@ TEST(PlayerName, RenderedNameOfThePosition) {
   const Case cases[] = {
       {1, "<font color=\"#0000FF\">Blue&laquo;</font>"}, {0, ""}, {2, ""}, {-1, ""}};
   for (const Case& c : cases)
-    EXPECT_EQ(html_of([&](std::FILE* out) { write_player_name(out, *game, c.position); }),
+    EXPECT_EQ(html_of([&](std::FILE* out) { write_player_name(out, *game, c.position, true); }),
               c.expected)
         << c.position;
 }
@@ -181,7 +171,7 @@ TEST(PlayerKillTable, OnlyTheWeaponsThePlayerUsed) {
               write_player_kill_table(
                   out, *game, 0,
                   {.head = "#808080", .red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral},
-                  false);
+                  false, true);
             }),
             "<tr bgcolor=\"#808080\"><td> </td><td align=center>Rocket</td>"
             "<td align=center>Railgun</td></tr>\n"
@@ -197,7 +187,7 @@ TEST(PlayerKillTable, OnlyTheWeaponsThePlayerUsed) {
 TEST(PlayerKillTable, ShowAllGivesNineColumns) {
   auto game = ranger_game();
   std::string html =
-      html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, true); });
+      html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, true, true); });
   EXPECT_EQ(html.substr(0, html.find("</tr>\n") + 6),
             "<tr>\n<td> </td><td align=center>Shotgun</td><td align=center>Gauntlet</td>"
             "<td align=center>Machinegun</td><td align=center>Grenade</td>"
@@ -224,7 +214,7 @@ TEST(PlayerKillTable, SplashOnlyWeaponsAreShown) {
     add_player(*game, "V", 0);
     game_player_push_event(p, c.cause, 1, 1, 5);
     std::string html =
-        html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false); });
+        html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false, true); });
     EXPECT_EQ(html, std::string("<tr>\n<td> </td><td align=center>") + c.head +
                         "</td></tr>\n<tr>\n<td align=right>P</td>" + cell(0) + "</tr>" +
                         "<tr>\n<td align=right>V</td>" + cell(1) + "</tr>")
@@ -237,16 +227,17 @@ TEST(PlayerKillTable, CausesWithoutAColumnShowNoHeads) {
   GamePlayer& p = add_player(*game, "P", -2);
   game_player_push_event(p, 0, 0, -1, 5);
   game_player_push_event(p, 19, 0, -2, 6);
-  EXPECT_EQ(html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false); }),
-            "<tr>\n<td> </td></tr>\n<tr>\n<td align=right>P</td></tr>");
+  EXPECT_EQ(
+      html_of([&](std::FILE* out) { write_player_kill_table(out, *game, 0, {}, false, true); }),
+      "<tr>\n<td> </td></tr>\n<tr>\n<td align=right>P</td></tr>");
 }
 
 TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
   auto game = ranger_game(1);
   game->players[1]->deaths = 0;  // Crash only waited
   std::string html = html_of([&](std::FILE* out) {
-    write_player_kill_table(out, *game, 0,
-                            {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false);
+    write_player_kill_table(
+        out, *game, 0, {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false, true);
   });
   EXPECT_EQ(html.find("Crash"), std::string::npos) << html;
 
@@ -256,8 +247,8 @@ TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
   teams->players[2]->was_red = 1;
   teams->players[2]->was_blue = 1;
   html = html_of([&](std::FILE* out) {
-    write_player_kill_table(out, *teams, 0,
-                            {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false);
+    write_player_kill_table(
+        out, *teams, 0, {.red = "#FF0000", .blue = "#0000FF", .neutral = kNeutral}, false, true);
   });
   EXPECT_NE(html.find("<tr bgcolor=\"#FF0000\">\n<td align=right>Ranger</td>"), std::string::npos)
       << html;
@@ -270,9 +261,10 @@ TEST(PlayerKillTable, RowsLeaveOutWaitingPlayersAndFollowTeams) {
 TEST(PlayerKillTable, PositionOutsideTheGameWritesNothing) {
   auto game = ranger_game();
   for (int position : {-1, 3, 87})
-    EXPECT_EQ(
-        html_of([&](std::FILE* out) { write_player_kill_table(out, *game, position, {}, true); }),
-        "")
+    EXPECT_EQ(html_of([&](std::FILE* out) {
+                write_player_kill_table(out, *game, position, {}, true, true);
+              }),
+              "")
         << position;
 }
 

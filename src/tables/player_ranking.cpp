@@ -2,17 +2,9 @@
 
 #include <string>
 
+#include "stats/derived_figures.h"
 #include "stats/ranking.h"
 #include "tables/html_text.h"
-
-namespace {
-
-// Frags per hour over a player's play time; 0 for no time at all, so no page shows "inf".
-double frags_per_hour(int32_t seconds, int32_t frags) {
-  return seconds == 0 ? 0.0 : 3600.0 / seconds * frags;
-}
-
-}  // namespace
 
 const std::optional<std::string>& player_team_color(const GamePlayer& p,
                                                     const TableColors& colors) {
@@ -22,7 +14,8 @@ const std::optional<std::string>& player_team_color(const GamePlayer& p,
 }
 
 void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
-                          const TableColors& colors, Palette* palette) {
+                          const TableColors& colors, const std::vector<std::string>& place_colors,
+                          bool fun_colors) {
   const std::vector<int> order = rank_by_frags(game);
   const bool team_game = is_team_game(game);
 
@@ -64,10 +57,11 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
     }
 
     std::fprintf(out, "<td align=center><a href=\"%s\">", page.c_str());
-    // The place's palette entry is the colour of the player's line in the frag chart.
-    if (palette) std::fprintf(out, "<font color=\"#%s\">", palette_hex(*palette, place + 1));
-    write_rendered_name(out, p.name ? p.name->c_str() : nullptr);
-    if (palette) std::fprintf(out, "</font>");
+    // The name in the colour of the player's line in the frag chart.
+    const std::string* chart_color = j < place_colors.size() ? &place_colors[j] : nullptr;
+    if (chart_color) std::fprintf(out, "<font color=\"#%s\">", chart_color->c_str());
+    write_rendered_name(out, p.name ? p.name->c_str() : nullptr, fun_colors);
+    if (chart_color) std::fprintf(out, "</font>");
     std::fprintf(out, "</a></td>\n");
 
     std::fprintf(out, "<td align=center>%i</td>\n", p.handicap);

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-#include "charts/palette.h"
+#include <string>
+#include <vector>
+
 #include "log/game.h"
 #include "pages/page_queue.h"
 #include "tables/table_colors.h"
@@ -16,6 +18,10 @@
 const std::optional<std::string>& player_team_color(const GamePlayer& p, const TableColors& colors);
 
 // The head row in colours.head, the players' rows in their team colours (team games) or
-// in colours.neutral; palette null writes names without chart colours.
+// in colours.neutral. place_colors holds, by ranking place, the colour (six hex digits)
+// of the player's line in the frag chart, which the name is written in; a place past its
+// end (all of them when it is empty) writes the name without a chart colour. fun_colors:
+// names with their colour codes as fonts (render_name).
 void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
-                          const TableColors& colors, Palette* palette);
+                          const TableColors& colors, const std::vector<std::string>& place_colors,
+                          bool fun_colors);

@@ -4,34 +4,27 @@
 
 #include <string>
 
+#include "testing/game_records.h"
 #include "testing/mem_output.h"
 
 namespace {
 
+using testing_support::add_player;
 using testing_support::html_of;
+using testing_support::make_game;
 
-std::unique_ptr<Game> make_game(int game_type, int index = 0) {
-  auto game = game_new();
-  game->game_type = static_cast<int8_t>(game_type);
-  game->index = index;
-  return game;
-}
+// Chart colours of the first three ranking places (those of the default palette).
+const std::vector<std::string> kPlaceColors = {"ff0000", "00ff00", "0000ff"};
+const std::vector<std::string> kNoPlaceColors;
 
-GamePlayer& add_player(Game& game, const char* name, int frags) {
-  int position = game_add_player(game, game.player_count, 0);
-  GamePlayer& p = *game.players[static_cast<size_t>(position)];
-  p.name = name;
-  p.frags = frags;
-  p.play_time = 600;
-  return p;
-}
-
-std::string ranking_of(const Game& game, PageQueue& queue, Palette* palette,
-                       const char* neutral = nullptr, const char* head = nullptr) {
+std::string ranking_of(const Game& game, PageQueue& queue,
+                       const std::vector<std::string>& place_colors, const char* neutral = nullptr,
+                       const char* head = nullptr) {
   TableColors colors{.red = "#FF0000", .blue = "#0000FF"};
   if (neutral) colors.neutral = neutral;
   if (head) colors.head = head;
-  return html_of([&](std::FILE* out) { write_player_ranking(out, game, queue, colors, palette); });
+  return html_of(
+      [&](std::FILE* out) { write_player_ranking(out, game, queue, colors, place_colors, true); });
 }
 
 TEST(PlayerRanking, OneRowWithEveryFigure) {
@@ -48,9 +41,8 @@ TEST(PlayerRanking, OneRowWithEveryFigure) {
   p.avg_lifetime = 86.4286;
   p.effectiveness = 8.5;
   p.score = 99;
-  auto palette = palette_new();
   PageQueue queue;
-  EXPECT_EQ(ranking_of(*game, queue, palette.get(), "#C0C0C0", "#808080"),
+  EXPECT_EQ(ranking_of(*game, queue, kPlaceColors, "#C0C0C0", "#808080"),
             "<tr bgcolor=\"#808080\"><th>Name</th><th>Handic.</th><th>Ping</th>"
             "<th>Time</th><th>Kills</th><th>Deaths</th><th>Suic.</th><th>Pickups</th>"
             "<th>TTL</th><th>Frags</th><th>FPH</th><th>Eff.</th></tr>\n"
@@ -104,7 +96,7 @@ TEST(PlayerRanking, ColumnsByGameType) {
     p.deaths = 6;
     p.score = 77;
     PageQueue queue;
-    std::string html = ranking_of(*game, queue, nullptr);
+    std::string html = ranking_of(*game, queue, kNoPlaceColors);
     EXPECT_EQ(html.substr(0, std::string(c.head).size()), c.head) << c.game_type;
     EXPECT_NE(html.find(std::string("<td align=center>10:00</td>\n") + c.figures),
               std::string::npos)
@@ -121,7 +113,7 @@ TEST(PlayerRanking, BestFraggerFirstWithPlacesAndPositions) {
   add_player(*game, "B", 9);
   add_player(*game, "C", 5);
   PageQueue queue;
-  std::string html = ranking_of(*game, queue, nullptr);
+  std::string html = ranking_of(*game, queue, kNoPlaceColors);
   const size_t b = html.find("<a href=\"07_00.html\">B</a>");
   const size_t a = html.find("<a href=\"07_01.html\">A</a>");
   const size_t c = html.find("<a href=\"07_02.html\">C</a>");
@@ -149,9 +141,8 @@ TEST(PlayerRanking, WaitingTournamentPlayerUsesUpTheirPlace) {
   add_player(*game, "Waiting", 0);
   GamePlayer& loser = add_player(*game, "Loser", -1);
   loser.deaths = 4;
-  auto palette = palette_new();
   PageQueue queue;
-  std::string html = ranking_of(*game, queue, palette.get());
+  std::string html = ranking_of(*game, queue, kPlaceColors);
   EXPECT_NE(html.find("<a href=\"02_00.html\"><font color=\"#ff0000\">Winner</font></a>"),
             std::string::npos)
       << html;
@@ -167,7 +158,7 @@ TEST(PlayerRanking, WaitingTournamentPlayerUsesUpTheirPlace) {
   // Outside a tournament a player without frags, deaths or pickups has a row.
   game->game_type = 0;
   PageQueue dm_queue;
-  EXPECT_NE(ranking_of(*game, dm_queue, nullptr).find("Waiting"), std::string::npos);
+  EXPECT_NE(ranking_of(*game, dm_queue, kNoPlaceColors).find("Waiting"), std::string::npos);
   EXPECT_EQ(dm_queue.pages.size(), 3u);
 }
 
@@ -175,7 +166,7 @@ TEST(PlayerRanking, NoColorsWritesNoFontElement) {
   auto game = make_game(0);
   add_player(*game, "Sarge", 1);
   PageQueue queue;
-  std::string html = ranking_of(*game, queue, nullptr);
+  std::string html = ranking_of(*game, queue, kNoPlaceColors);
   EXPECT_NE(html.find("<td align=center><a href=\"00_00.html\">Sarge</a></td>\n"),
             std::string::npos)
       << html;
@@ -186,7 +177,7 @@ TEST(PlayerRanking, NamesAreRendered) {
   auto game = make_game(0);
   add_player(*game, "^1<b>", 1);
   PageQueue queue;
-  std::string html = ranking_of(*game, queue, nullptr);
+  std::string html = ranking_of(*game, queue, kNoPlaceColors);
   EXPECT_NE(html.find("<a href=\"00_00.html\"><font color=\"#FF0000\">&laquo;b&raquo;</font></a>"),
             std::string::npos)
       << html;
@@ -216,7 +207,7 @@ TEST(PlayerRanking, RowColours) {
     p.was_red = c.was_red;
     p.was_blue = c.was_blue;
     PageQueue queue;
-    std::string html = ranking_of(*game, queue, nullptr, c.neutral);
+    std::string html = ranking_of(*game, queue, kNoPlaceColors, c.neutral);
     EXPECT_NE(html.find(c.row_start), std::string::npos) << c.name << "\n" << html;
   }
 
@@ -224,7 +215,7 @@ TEST(PlayerRanking, RowColours) {
   add_player(*plain, "Doom", 1).was_red = 1;
   PageQueue queue;
   std::string html =
-      html_of([&](std::FILE* out) { write_player_ranking(out, *plain, queue, {}, nullptr); });
+      html_of([&](std::FILE* out) { write_player_ranking(out, *plain, queue, {}, {}, true); });
   EXPECT_EQ(html.find("bgcolor"), std::string::npos) << html;
 }
 
@@ -249,7 +240,7 @@ TEST(PlayerRanking, TimeAndFragsPerHour) {
     GamePlayer& p = add_player(*game, "Hunter", c.frags);
     p.play_time = c.play_time;
     PageQueue queue;
-    std::string html = ranking_of(*game, queue, nullptr);
+    std::string html = ranking_of(*game, queue, kNoPlaceColors);
     EXPECT_NE(html.find(c.time_cell), std::string::npos) << c.play_time << "\n" << html;
     EXPECT_NE(html.find(c.frags_and_fph), std::string::npos) << c.play_time << "\n" << html;
   }
