@@ -16,6 +16,7 @@ struct Settings {
   bool keep_all_games = false;              // -a
   bool fun_colors = true;                   // -f turns it off
   bool replace_spaces = false;              // -r
+  int max_games = 1024;                     // -n: the latest games kept, at least 1
 };
 
 // The one settings record of the process.

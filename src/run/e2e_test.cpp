@@ -2,7 +2,6 @@
 // output and exit status with the golden files there (scripts/update-golden writes them).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,8 @@
 #include "charts/chart_cache.h"
 #include "log/settings.h"
 #include "run/run_driver.h"
+#include "testing/command.h"
+#include "testing/folder_files.h"
 #include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 
@@ -31,15 +32,8 @@ struct Result {
 Result run_case(const std::string& args, const std::string& site = "") {
   std::string command = kSource + "/scripts/e2e-run " KORVANE_BINARY " " + args;
   if (!site.empty()) command = "E2E_SITE=" + site + " " + command;
-  Result r{"", -1};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    r.console.append(buffer, got);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  testing_support::CommandResult r = testing_support::run_command(command);
+  return {r.output, r.status};
 }
 
 TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
@@ -60,17 +54,6 @@ TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
   EXPECT_GT(ran, 0);
 }
 
-// The files of a folder, by their path relative to it.
-std::map<std::string, std::string> files_of(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    files[entry.path().lexically_relative(folder).string()] =
-        testing_support::read_file(entry.path().string());
-  }
-  return files;
-}
-
 // The whole site of the small log with the test templates, byte for byte: every page,
 // chart and static file (the test templates hold no date or time tags). The chart cache
 // is no part of the golden site, since it holds the modification times of the charts: it
@@ -80,8 +63,8 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   const std::string site = (dir.path() / "site").string();
   Result r = run_case("-a small.log", site);
   EXPECT_EQ(r.status, 0) << r.console;
-  auto written = files_of(site);
-  const auto golden = files_of(kSource + "/testdata/e2e/site");
+  auto written = testing_support::files_of(site);
+  const auto golden = testing_support::files_of(kSource + "/testdata/e2e/site");
   ASSERT_FALSE(golden.empty());
   const auto cache = written.find(kChartCacheName);
   ASSERT_NE(cache, written.end()) << "the chart cache was not written";
@@ -126,17 +109,11 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   dir.write("damaged.log", log);
 
   // The program buffers its standard error; this test process does not.
-  Result buffered{"", -1};
   const std::string templates = kSource + "/testdata/templates/plain";
-  std::string command = "cd '" + dir.path().string() + "' && " KORVANE_BINARY " -t '" + templates +
-                        "' -o site damaged.log 2>&1 >/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    buffered.console.append(buffer, got);
-  int raw = pclose(pipe);
-  buffered.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  testing_support::CommandResult run =
+      testing_support::run_command("cd '" + dir.path().string() + "' && " KORVANE_BINARY " -t '" +
+                                   templates + "' -o site damaged.log 2>&1 >/dev/null");
+  Result buffered{run.output, run.status};
 
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
@@ -145,7 +122,7 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   settings().output_dir.emplace("site");
   settings().formula_text.emplace("F-((D/2)+(S))");
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(process_log("damaged.log"));
+  EXPECT_TRUE(process_log({"damaged.log"}));
   const std::string unbuffered = testing::internal::GetCapturedStderr();
   std::filesystem::current_path(here);
 

@@ -16,11 +16,11 @@ int main(int argc, char** argv) {
   prefer_huge_heap_pages();
   if (argc < 2) print_usage(argv[0]);
   ParsedOptions options = parse_options(argc, argv);
-  if (options.log_index == 0) return options.exit_status;
+  if (options.logs.empty()) return options.exit_status;
 
   Settings& s = settings();
   if (!s.template_dir) s.template_dir = "Templates/framed";
   if (!s.output_dir) s.output_dir = "Html_log";
   if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
-  return process_log(argv[options.log_index]) ? 0 : 1;
+  return process_log(options.logs) ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #include "run/options.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "log/settings.h"
 
@@ -21,14 +23,29 @@ void print_usage(const char* argv0) {
   std::fprintf(stderr, "           (e.g. C:\\Quake3\\baseq3\\games.log)\n");
 }
 
+namespace {
+
+// The number of games of -n: a whole number from 1 up, in decimal digits alone; none for
+// anything else.
+std::optional<int> games_number(const char* text) {
+  const char* end = text + std::strlen(text);
+  int n = 0;
+  const auto [stop, error] = std::from_chars(text, end, n);
+  if (error != std::errc() || stop != end || text[0] == '-' || text[0] == '+' || n < 1)
+    return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
 ParsedOptions parse_options(int argc, char** argv) {
   Settings& s = settings();
   ParsedOptions result;
-  int log_index = 0;
+  std::vector<std::string> logs;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (arg[0] != '-') {
-      log_index = i;
+      logs.emplace_back(arg);
       continue;
     }
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
@@ -52,6 +69,23 @@ ParsedOptions parse_options(int argc, char** argv) {
       case 't':
         value_setting = &s.template_dir;
         break;
+      case 'n': {
+        if (i + 1 >= argc) {
+          std::fprintf(stderr, "option %s needs a value\n", arg);
+          result.exit_status = 2;
+          return result;
+        }
+        const char* value = argv[++i];
+        const std::optional<int> n = games_number(value);
+        if (!n) {
+          std::fprintf(stderr, "option %s needs a number of games from 1 up, not '%s'\n", arg,
+                       value);
+          result.exit_status = 2;
+          return result;
+        }
+        s.max_games = *n;
+        break;
+      }
       case 'h':
       case '?':
         print_usage(argv[0]);
@@ -73,8 +107,8 @@ ParsedOptions parse_options(int argc, char** argv) {
       *value_setting = argv[++i];
     }
   }
-  result.log_index = log_index;
-  if (log_index == 0) {
+  result.logs = std::move(logs);
+  if (result.logs.empty()) {
     // Without any argument the usage text has said it all.
     if (argc > 1) std::fprintf(stderr, "no log file given\n");
     result.exit_status = 2;

@@ -35,12 +35,12 @@ Parsed parse(std::vector<std::string> args) {
 
 TEST(ParseOptions, OptionTable) {
   Parsed v = parse({"korvane", "-v", "games.log"});
-  EXPECT_EQ(v.result.log_index, 0);
+  EXPECT_TRUE(v.result.logs.empty());
   EXPECT_EQ(v.result.exit_status, 0);
   EXPECT_EQ(v.console, "Version 2.1\n");
 
   Parsed t = parse({"korvane", "-t", "one", "-T", "two", "games.log"});
-  EXPECT_EQ(t.result.log_index, 5);
+  EXPECT_EQ(t.result.logs, std::vector<std::string>{"games.log"});
   EXPECT_EQ(t.settings.template_dir, "two");
   EXPECT_EQ(t.console, "");
 
@@ -48,15 +48,20 @@ TEST(ParseOptions, OptionTable) {
   EXPECT_EQ(c.settings.formula_text, "-a");
   EXPECT_FALSE(c.settings.keep_all_games);
 
-  Parsed two = parse({"korvane", "first.log", "second.log"});
-  EXPECT_EQ(two.result.log_index, 2);
+  Parsed two = parse({"korvane", "games.log.1", "-a", "games.log"});
+  EXPECT_EQ(two.result.logs, (std::vector<std::string>{"games.log.1", "games.log"}));
+  EXPECT_EQ(two.settings.max_games, 1024);
+
+  Parsed n = parse({"korvane", "-n", "30", "-N", "0012", "games.log"});
+  EXPECT_EQ(n.settings.max_games, 12);
+  EXPECT_EQ(n.result.logs, std::vector<std::string>{"games.log"});
 
   Parsed all = parse({"korvane", "-all", "-f", "-r", "-o", "out", "x.log"});
   EXPECT_TRUE(all.settings.keep_all_games);
   EXPECT_FALSE(all.settings.fun_colors);
   EXPECT_TRUE(all.settings.replace_spaces);
   EXPECT_EQ(all.settings.output_dir, "out");
-  EXPECT_EQ(all.result.log_index, 6);
+  EXPECT_EQ(all.result.logs, std::vector<std::string>{"x.log"});
 }
 
 TEST(ParseOptions, CommandLineErrors) {
@@ -70,11 +75,25 @@ TEST(ParseOptions, CommandLineErrors) {
       {{"korvane", "games.log", "-c"}, "option -c needs a value\n"},
       {{"korvane", "-o"}, "option -o needs a value\n"},
       {{"korvane", "-a"}, "no log file given\n"},
+      {{"korvane", "games.log", "-n"}, "option -n needs a value\n"},
+      {{"korvane", "-n", "0", "games.log"},
+       "option -n needs a number of games from 1 up, not '0'\n"},
+      {{"korvane", "-n", "-5", "games.log"},
+       "option -n needs a number of games from 1 up, not '-5'\n"},
+      {{"korvane", "-n", "+5", "games.log"},
+       "option -n needs a number of games from 1 up, not '+5'\n"},
+      {{"korvane", "-n", "ten", "games.log"},
+       "option -n needs a number of games from 1 up, not 'ten'\n"},
+      {{"korvane", "-n", "12x", "games.log"},
+       "option -n needs a number of games from 1 up, not '12x'\n"},
+      {{"korvane", "-n", "", "games.log"}, "option -n needs a number of games from 1 up, not ''\n"},
+      {{"korvane", "-n", "99999999999", "games.log"},
+       "option -n needs a number of games from 1 up, not '99999999999'\n"},
       {{"korvane"}, ""},
   };
   for (const Case& c : cases) {
     Parsed p = parse(c.args);
-    EXPECT_EQ(p.result.log_index, 0) << c.console;
+    EXPECT_TRUE(p.result.logs.empty()) << c.console;
     EXPECT_EQ(p.result.exit_status, 2) << c.console;
     EXPECT_EQ(p.console, c.console);
   }
@@ -99,7 +118,7 @@ TEST(PrintUsage, TenLinesWithTheProgramName) {
   print_usage("anything");
   EXPECT_EQ(GetCapturedStderr(), "usage: korvane" + rest);
   Parsed h = parse({"prog", "-h", "x.log"});
-  EXPECT_EQ(h.result.log_index, 0);
+  EXPECT_TRUE(h.result.logs.empty());
   EXPECT_EQ(h.result.exit_status, 0);
   EXPECT_EQ(h.console, "usage: korvane" + rest);
 }

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "log/game_reader.h"
+#include "log/log_files.h"
+#include "log/log_reader.h"
 #include "log/map_names.h"
 #include "log/settings.h"
 #include "pages/page_generator.h"
@@ -13,31 +17,84 @@
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
 #include "stats/memory_count.h"
-#include "tools/file_handle.h"
 
 namespace {
 
-// Reads the games of the log; each is kept (its number printed) or dropped at once.
-std::vector<std::unique_ptr<Game>> read_games(LogReader& log) {
-  std::vector<std::unique_ptr<Game>> games;
-  while (!log.at_end() && games.size() < kMaxGames) {
+// What reading the logs kept and left out.
+struct ReadGames {
+  GameList games;    // the latest games kept, oldest first, each numbered by its place
+  int retained = 0;  // games read that the rules keep (complete ones, all with -a)
+  int left_out = 0;  // games without an Exit line left out (without -a)
+};
+
+// Reads the games of the log and keeps the latest max_games of those the rules keep: a
+// game that leaves the window is freed at once, so memory is bounded by max_games and not
+// by the log. Each game the rules keep prints its number among them as it is read (so the
+// numbers are the games of the log, while game_000 is the oldest game kept); a game
+// without an Exit line is dropped at once without -a, and its number is not printed.
+ReadGames read_games(LogReader& log, int max_games) {
+  ReadGames read;
+  std::deque<std::unique_ptr<Game>> window;
+  while (!log.at_end()) {
     // Standard error is buffered: what the games so far printed is shown before the next
     // one is read, so the console follows the progress game by game.
     std::fflush(stderr);
     std::unique_ptr<Game> game = read_game(log);
     if (!game) break;
-    const int n = static_cast<int>(games.size());
-    game->index = n;
     if (game->complete == 1) {
-      std::fprintf(stderr, "%02i ", n);
+      std::fprintf(stderr, "%02i ", read.retained);
     } else if (settings().keep_all_games) {
-      std::fprintf(stderr, " %02i ", n);
+      std::fprintf(stderr, " %02i ", read.retained);
     } else {
+      ++read.left_out;
       continue;
     }
-    games.push_back(std::move(game));
+    ++read.retained;
+    if (window.size() == static_cast<size_t>(max_games)) window.pop_front();
+    window.push_back(std::move(game));
   }
-  return games;
+  read.games.reserve(window.size());
+  for (auto& game : window) {
+    game->index = static_cast<int32_t>(read.games.size());
+    read.games.push_back(std::move(game));
+  }
+  return read;
+}
+
+// The paths of the logs, each in quotes, separated by ", ".
+std::string quoted_list(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& path : paths) {
+    if (!list.empty()) list += ", ";
+    list += "'" + path + "'";
+  }
+  return list;
+}
+
+// The lines after the "parsed" line: what was left out of the site, when anything was.
+void print_left_out(const ReadGames& read) {
+  const int kept = static_cast<int>(read.games.size());
+  if (kept < read.retained)
+    std::fprintf(stderr, "  kept the latest %i of %i games\n", kept, read.retained);
+  if (read.left_out > 0) {
+    std::fprintf(stderr, "  %i %s without an Exit line left out (-a keeps them)\n", read.left_out,
+                 read.left_out == 1 ? "game" : "games");
+  }
+}
+
+// The one line of a run that keeps no game: which logs, why, and that nothing was written.
+void print_nothing_written(const ReadGames& read, const std::vector<std::string>& logs) {
+  const std::string list = quoted_list(logs);
+  const std::string output_dir = settings().output_dir.value_or("");
+  if (read.left_out > 0) {
+    std::fprintf(stderr,
+                 "no game with an Exit line in %s (%i without one; -a keeps them): "
+                 "nothing written to '%s'\n",
+                 list.c_str(), read.left_out, output_dir.c_str());
+  } else {
+    std::fprintf(stderr, "no game in %s: nothing written to '%s'\n", list.c_str(),
+                 output_dir.c_str());
+  }
 }
 
 }  // namespace
@@ -47,30 +104,42 @@ void print_memory_line(int64_t bytes) {
                static_cast<long>(bytes % 1000000));
 }
 
-bool process_log(const char* path) {
-  FileHandle file = open_file(path, "rb");
-  if (!file) {
-    std::fprintf(stderr, "failed to open '%s'\n", path);
-    return false;
-  }
+bool process_log(const std::vector<std::string>& paths) {
+  LogFiles logs(paths);
+  for (const LogFiles::Failure& failure : logs.failures())
+    std::fprintf(stderr, "failed to open '%s'\n", failure.path.c_str());
+  if (!logs.stream()) return false;
+  const bool open_failed = !logs.failures().empty();
+
   zel_cstack_ptr formula(formula_compile(settings().formula_text.value_or("").c_str()));
   if (!formula) {
-    file.reset();
     std::fprintf(stderr, "calculation for effectiveness was messed up\n");
     return false;
   }
 
   (void)map_names_load("maps.txt");  // optional: without it the short names are shown
 
-  LogReader log(file.get());
-  std::vector<std::unique_ptr<Game>> games = read_games(log);
-  std::fprintf(stderr, "\n  parsed %i games\n", static_cast<int>(games.size()));
+  LogReader log(logs.stream());
+  ReadGames read = read_games(log, settings().max_games);
+  std::fprintf(stderr, "\n  parsed %i games\n", read.retained);
+  print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.
-  const int read_error = log.read_error();
-  if (read_error != 0)
-    std::fprintf(stderr, "failed to read '%s': %s\n", path, std::strerror(read_error));
+  bool read_failed = false;
+  for (const LogFiles::Failure& failure : logs.failures()) {
+    if (failure.opening) continue;
+    std::fprintf(stderr, "failed to read '%s': %s\n", failure.path.c_str(),
+                 std::strerror(failure.error));
+    read_failed = true;
+  }
+  if (read.games.empty()) {
+    // A run that keeps no game (an empty or rotated-away log) leaves the site as it is.
+    print_nothing_written(read, logs.opened());
+    std::fflush(stderr);
+    map_names_free();
+    return false;
+  }
   std::fflush(stderr);
-  file.reset();
+  GameList& games = read.games;
 
   std::unique_ptr<AllGames> totals = all_games_new();
   int64_t memory = 0;
@@ -96,5 +165,5 @@ bool process_log(const char* path) {
   std::fprintf(stderr, "\ndone\n");
   std::fflush(stderr);
   map_names_free();
-  return written && read_error == 0;
+  return written && !open_failed && !read_failed;
 }

@@ -1,18 +1,20 @@
 #pragma once
-// The order of a whole run over one log: compile the formula, load the map names, read the
-// games, keep the complete ones (all with -a), derive the figures and totals, report the
-// memory, write the pages, release everything.
-
-inline constexpr int kMaxGames = 1024;
+// The order of a whole run over the logs: compile the formula, load the map names, read the
+// games of the logs as one stream, keep the latest of the complete ones (all with -a),
+// derive the figures and totals, report the memory, write the pages, release everything.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Prints the memory line of a run: "  using %li MB %06li bytes of memory" (a MB is a
 // million bytes).
 void print_memory_line(int64_t bytes);
 
-// Processes the log at path with the current settings. True when the whole log was read
-// and the site written; false when the run stopped early (log not opened, formula not compiled),
-// when the log could not be read to its end ("failed to read": the games read before are
-// processed and written as usual), or when the site could not be written completely.
-[[nodiscard]] bool process_log(const char* path);
+// Processes the logs at paths, read in order as if they were one file, with the current
+// settings. True when every log was read to its end and the site written; false when the run
+// stopped early (no log opened, formula not compiled), when no game was kept (nothing is
+// written then, and the output folder stays exactly as it was), when a log could not be
+// opened or read to its end (the message names it; the games of the others are processed
+// and written as usual), or when the site could not be written completely.
+[[nodiscard]] bool process_log(const std::vector<std::string>& paths);

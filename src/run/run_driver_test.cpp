@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "log/settings.h"
 #include "testing/settings_guard.h"
@@ -14,68 +15,165 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-TEST(ProcessLog, KeepsAtMost1024Games) {
+// A game with an Exit line (C) or without (I), on map "m<n>".
+std::string game_text(char kind, int n) {
+  std::string map = "m" + std::to_string(n);
+  std::string text = " 0:00 InitGame: \\mapname\\" + map + "\n";
+  if (kind == 'C') text += " 0:10 Exit: Timelimit hit.\n";
+  return text + " 0:11 ShutdownGame:\n";
+}
+
+struct RunResult {
+  bool result;
+  std::string console;
+};
+
+// Runs the driver over the logs with the plain templates, writing into dir/site.
+RunResult run_logs(const testing_support::TempDir& dir, const std::vector<std::string>& logs,
+                   int max_games = 1024, bool all = false) {
   const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
-  std::string log;
-  for (int i = 0; i < 1030; ++i) {
-    log += " 0:00 InitGame: \\mapname\\q3dm1\n 0:10 Exit: Timelimit hit.\n 0:11 ShutdownGame:\n";
-  }
-  testing_support::TempDir dir;
-  std::string path = dir.write("games.log", log);
   settings() = Settings{};
   settings().formula_text.emplace("F");
   settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
   settings().output_dir = (dir.path() / "site").string();
+  settings().max_games = max_games;
+  settings().keep_all_games = all;
   CaptureStderr();
-  EXPECT_TRUE(process_log(path.c_str()));
-  std::string console = GetCapturedStderr();
-  EXPECT_NE(console.find("1022 1023 \n  parsed 1024 games\n"), std::string::npos);
-  EXPECT_EQ(console.find("1024 "), console.find("1024 games")) << "no game number 1024";
+  RunResult run{process_log(logs), ""};
+  run.console = GetCapturedStderr();
+  return run;
+}
+
+// The console from the game numbers up to the memory line.
+std::string reading_lines(const std::string& console) {
+  size_t from = console.find("00 ");
+  size_t to = console.find("  using ");
+  if (from == std::string::npos || to == std::string::npos) return "(no reading lines) " + console;
+  return console.substr(from, to - from);
+}
+
+TEST(ProcessLog, KeepsTheLatestGamesAndSaysWhatWasLeftOut) {
+  struct Case {
+    const char* games;  // C with an Exit line, I without
+    int max_games;
+    bool all;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"CC", 2, false, "00 01 \n  parsed 2 games\n"},
+      {"CCCCC", 2, false, "00 01 02 03 04 \n  parsed 5 games\n  kept the latest 2 of 5 games\n"},
+      {"CCCCC", 1, false, "00 01 02 03 04 \n  parsed 5 games\n  kept the latest 1 of 5 games\n"},
+      {"CIC", 1024, false,
+       "00 01 \n  parsed 2 games\n  1 game without an Exit line left out (-a keeps them)\n"},
+      {"CICICIC", 3, false,
+       "00 01 02 03 \n  parsed 4 games\n  kept the latest 3 of 4 games\n"
+       "  3 games without an Exit line left out (-a keeps them)\n"},
+      {"CIC", 2, true, "00  01 02 \n  parsed 3 games\n  kept the latest 2 of 3 games\n"},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    for (int i = 0; c.games[i] != '\0'; ++i)
+      log += game_text(c.games[i], i);
+    testing_support::TempDir dir;
+    RunResult run = run_logs(dir, {dir.write("games.log", log)}, c.max_games, c.all);
+    EXPECT_TRUE(run.result) << c.games;
+    EXPECT_EQ(reading_lines(run.console), c.console) << c.games << " -n " << c.max_games;
+  }
+}
+
+TEST(ProcessLog, KeepsThe1024LatestGamesByDefault) {
+  std::string log;
+  for (int i = 0; i < 1030; ++i)
+    log += game_text('C', i);
+  testing_support::TempDir dir;
+  RunResult run = run_logs(dir, {dir.write("games.log", log)});
+  EXPECT_TRUE(run.result);
+  EXPECT_NE(
+      run.console.find("1028 1029 \n  parsed 1030 games\n  kept the latest 1024 of 1030 games\n"
+                       "  using "),
+      std::string::npos)
+      << run.console;
 }
 
 TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
-  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
-  const std::string complete =
-      " 0:00 InitGame: \\mapname\\q3dm1\n 0:10 Exit: Timelimit hit.\n 0:11 ShutdownGame:\n";
-  const std::string incomplete = " 0:00 InitGame: \\mapname\\q3dm1\n 0:11 ShutdownGame:\n";
   testing_support::TempDir dir;
-  std::string path = dir.write("games.log", complete + incomplete + complete);
+  std::string path =
+      dir.write("games.log", game_text('C', 0) + game_text('I', 1) + game_text('C', 2));
   for (bool all : {false, true}) {
-    settings() = Settings{};
-    settings().formula_text.emplace("F");
-    settings().keep_all_games = all;
-    CaptureStderr();
-    (void)process_log(path.c_str());  // no template folder: only the numbers count here
-    std::string console = GetCapturedStderr();
-    // The numbers follow the map-name line when a maps.txt is in the working folder.
-    size_t numbers = console.find("00 ");
-    ASSERT_NE(numbers, std::string::npos) << console;
-    EXPECT_EQ(console.substr(numbers, console.find('\n', numbers) - numbers),
-              all ? "00  01 02 " : "00 01 ");
+    RunResult run = run_logs(dir, {path}, 1024, all);
+    std::string console = reading_lines(run.console);
+    EXPECT_EQ(console.substr(0, console.find('\n')), all ? "00  01 02 " : "00 01 ");
   }
-  settings() = Settings{};
-  CaptureStderr();
-  EXPECT_FALSE(process_log((dir.path() / "absent.log").c_str()));
-  EXPECT_EQ(GetCapturedStderr(), "failed to open '" + (dir.path() / "absent.log").string() + "'\n");
 }
 
-TEST(ProcessLog, AFolderAsTheLogIsAReadError) {
-  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
+TEST(ProcessLog, LogsThatCannotBeOpened) {
   testing_support::TempDir dir;
-  settings() = Settings{};
-  settings().formula_text.emplace("F");
-  settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
-  settings().output_dir = (dir.path() / "site").string();
-  CaptureStderr();
-  EXPECT_FALSE(process_log(dir.path().c_str()));
-  std::string console = GetCapturedStderr();
-  EXPECT_NE(console.find("\n  parsed 0 games\nfailed to read '" + dir.path().string() +
-                         "': Is a directory\n  using "),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find("\ndone\n"), std::string::npos) << "the run goes on";
+  const std::string absent = (dir.path() / "absent.log").string();
+  RunResult none = run_logs(dir, {absent});
+  EXPECT_FALSE(none.result);
+  EXPECT_EQ(none.console, "failed to open '" + absent + "'\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+
+  // The others are still read, and the site of their games is written.
+  const std::string log = dir.write("games.log", game_text('C', 0));
+  RunResult some = run_logs(dir, {absent, log, absent});
+  EXPECT_FALSE(some.result);
+  EXPECT_EQ(some.console.substr(0, some.console.find("00 ")),
+            "failed to open '" + absent + "'\nfailed to open '" + absent + "'\n");
+  EXPECT_NE(some.console.find("\ndone\n"), std::string::npos) << some.console;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"));
+}
+
+TEST(ProcessLog, AFolderAsALogIsAReadErrorAndTheOthersAreRead) {
+  testing_support::TempDir dir;
+  const std::string folder = dir.path().string();
+  RunResult alone = run_logs(dir, {folder});
+  EXPECT_FALSE(alone.result);
+  EXPECT_EQ(alone.console, "\n  parsed 0 games\nfailed to read '" + folder +
+                               "': Is a directory\nno game in '" + folder +
+                               "': nothing written to '" + folder + "/site'\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+
+  // One game whose lines run across the folder: the logs around it are read as one.
+  const std::string game = game_text('C', 0);
+  const std::string head = dir.write("head.log", game.substr(0, 20));
+  const std::string tail = dir.write("tail.log", game.substr(20));
+  RunResult around = run_logs(dir, {head, folder, tail});
+  EXPECT_FALSE(around.result);
+  EXPECT_EQ(reading_lines(around.console),
+            "00 \n  parsed 1 games\nfailed to read '" + folder + "': Is a directory\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"))
       << "the site of the games read is written";
+}
+
+TEST(ProcessLog, NoGameKeptWritesNothing) {
+  struct Case {
+    const char* name;
+    std::string log;
+    bool all;
+    const char* console;  // %s: the log, then the output folder
+  };
+  const Case cases[] = {
+      {"empty", "", false, "\n  parsed 0 games\nno game in '%s': nothing written to '%s'\n"},
+      {"no InitGame", " 0:00 ------\n 0:01 say: x\n", false,
+       "\n  parsed 0 games\nno game in '%s': nothing written to '%s'\n"},
+      {"no Exit", game_text('I', 0) + game_text('I', 1), false,
+       "\n  parsed 0 games\n  2 games without an Exit line left out (-a keeps them)\n"
+       "no game with an Exit line in '%s' (2 without one; -a keeps them): "
+       "nothing written to '%s'\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const std::string log = dir.write("games.log", c.log);
+    const std::string site = (dir.path() / "site").string();
+    RunResult run = run_logs(dir, {log}, 1024, c.all);
+    std::string expected(c.console);
+    expected.replace(expected.find("%s"), 2, log);
+    expected.replace(expected.find("%s"), 2, site);
+    EXPECT_FALSE(run.result) << c.name;
+    EXPECT_EQ(run.console, expected) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(site)) << c.name;
+  }
 }
 
 }  // namespace

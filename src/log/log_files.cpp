@@ -1,0 +1,52 @@
+#include "log/log_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+ssize_t read_files(void* cookie, char* buffer, size_t size) {
+  return static_cast<ssize_t>(static_cast<LogFiles*>(cookie)->read(buffer, size));
+}
+
+}  // namespace
+
+LogFiles::LogFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      failures_.push_back({path, errno, true});
+    } else {
+      files_.push_back({path, fd});
+      opened_.push_back(path);
+    }
+  }
+  if (files_.empty()) return;
+  cookie_io_functions_t functions{};
+  functions.read = read_files;
+  stream_ = fopencookie(this, "rb", functions);
+}
+
+LogFiles::~LogFiles() {
+  if (stream_) std::fclose(stream_);
+  for (; current_ < files_.size(); ++current_)
+    close(files_[current_].fd);
+}
+
+size_t LogFiles::read(char* buffer, size_t size) {
+  while (current_ < files_.size()) {
+    const Open& file = files_[current_];
+    const ssize_t got = ::read(file.fd, buffer, size);
+    if (got > 0) return static_cast<size_t>(got);
+    if (got < 0 && errno == EINTR) continue;
+    // The end of this file, or a read that failed (a folder given as a log, an I/O
+    // error): the next file goes on where this one stops. After a failure nothing more
+    // of this file is read, so no bytes go missing in its middle.
+    if (got < 0) failures_.push_back({file.path, errno, false});
+    close(file.fd);
+    ++current_;
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Several logs read as one: the files in the order given, their bytes one after another,
+// exactly as if they had been concatenated, so that a game may run across the boundary of
+// a rotated pair ("games.log.1 games.log"). A file that cannot be opened or read is left
+// out (the rest of it, from the failed read on) and noted; the others are still read.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LogFiles {
+ public:
+  // What went wrong with one of the logs.
+  struct Failure {
+    std::string path;
+    int error = 0;         // the system's error number
+    bool opening = false;  // true: not opened at all; false: a read failed
+  };
+
+  // Opens every path read-only, in order; a path that cannot be opened is noted.
+  explicit LogFiles(const std::vector<std::string>& paths);
+  ~LogFiles();
+  // The stream reads the files of this object: neither is copied.
+  LogFiles(const LogFiles&) = delete;
+  LogFiles& operator=(const LogFiles&) = delete;
+
+  // A stdio stream that reads the opened files one after another and ends after the last;
+  // it never reports a read error (failed reads are noted instead). Owned by this object,
+  // valid while it lives. Null when no path could be opened.
+  std::FILE* stream() const { return stream_; }
+
+  // The paths of the logs that were opened, in order.
+  const std::vector<std::string>& opened() const { return opened_; }
+
+  // The logs that could not be opened (from the start) and those whose read failed (as
+  // the stream reaches them), in the order it happened.
+  const std::vector<Failure>& failures() const { return failures_; }
+
+  // The next bytes of the files for the stream: up to size bytes into buffer, 0 after the
+  // last file.
+  size_t read(char* buffer, size_t size);
+
+ private:
+  struct Open {
+    std::string path;
+    int fd;
+  };
+  std::vector<Open> files_;
+  std::vector<std::string> opened_;
+  size_t current_ = 0;  // the file being read
+  std::vector<Failure> failures_;
+  std::FILE* stream_ = nullptr;
+};

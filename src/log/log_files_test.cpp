@@ -1,0 +1,91 @@
+#include "log/log_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "log/log_reader.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+// Everything the stream of the files yields.
+std::string all_bytes(const LogFiles& files) {
+  std::string bytes;
+  char buffer[7];  // small, so that reads end inside the files as well as at their ends
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, files.stream())) > 0)
+    bytes.append(buffer, got);
+  EXPECT_FALSE(std::ferror(files.stream()));
+  return bytes;
+}
+
+TEST(LogFiles, ReadsTheFilesInOrderAsIfConcatenated) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> contents;
+  };
+  const Case cases[] = {
+      {"one file", {"  0:00 InitGame: \\mapname\\q3dm1\n"}},
+      {"a rotated pair", {"  0:00 InitGame:\n  0:01 Kill: 1 2 3: a", " killed b\n  0:02 Exit:\n"}},
+      {"empty files between", {"", "abc", "", "", "def\n", ""}},
+      {"a large file", {std::string(300000, 'x') + "\n", std::string(70000, 'y')}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    std::string concatenated;
+    for (size_t i = 0; i < c.contents.size(); ++i) {
+      paths.push_back(dir.write("log" + std::to_string(i), c.contents[i]));
+      concatenated += c.contents[i];
+    }
+    LogFiles files(paths);
+    ASSERT_NE(files.stream(), nullptr) << c.name;
+    EXPECT_EQ(all_bytes(files), concatenated) << c.name;
+    EXPECT_TRUE(files.failures().empty()) << c.name;
+    EXPECT_EQ(files.opened(), paths) << c.name;
+  }
+}
+
+TEST(LogFiles, ALineAcrossTwoFilesIsOneLine) {
+  testing_support::TempDir dir;
+  LogFiles files({dir.write("games.log.1", "  0:00 Ini"), dir.write("games.log", "tGame: x\n")});
+  LogReader reader(files.stream());
+  std::optional<std::string_view> line = reader.read_log_line();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "  0:00 InitGame: x");
+  EXPECT_FALSE(reader.read_log_line());
+  EXPECT_EQ(reader.read_error(), 0);
+}
+
+TEST(LogFiles, LogsThatCannotBeOpenedOrReadAreNotedAndTheOthersRead) {
+  testing_support::TempDir dir;
+  const std::string first = dir.write("first.log", "one\n");
+  const std::string absent = (dir.path() / "absent.log").string();
+  const std::string folder = dir.path().string();
+  const std::string last = dir.write("last.log", "two\n");
+  LogFiles files({first, absent, folder, last});
+  ASSERT_EQ(files.failures().size(), 1u) << "opening fails for the absent file only";
+  EXPECT_EQ(files.failures()[0].path, absent);
+  EXPECT_EQ(files.failures()[0].error, ENOENT);
+  EXPECT_TRUE(files.failures()[0].opening);
+  EXPECT_EQ(files.opened(), (std::vector<std::string>{first, folder, last}));
+
+  EXPECT_EQ(all_bytes(files), "one\ntwo\n");
+  ASSERT_EQ(files.failures().size(), 2u) << "the folder cannot be read";
+  EXPECT_EQ(files.failures()[1].path, folder);
+  EXPECT_EQ(files.failures()[1].error, EISDIR);
+  EXPECT_FALSE(files.failures()[1].opening);
+}
+
+TEST(LogFiles, NoStreamWhenNothingOpens) {
+  testing_support::TempDir dir;
+  LogFiles files({(dir.path() / "a").string(), (dir.path() / "b").string()});
+  EXPECT_EQ(files.stream(), nullptr);
+  EXPECT_EQ(files.failures().size(), 2u);
+  EXPECT_TRUE(files.opened().empty());
+}
+
+}  // namespace
