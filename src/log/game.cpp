@@ -45,8 +45,19 @@ std::unique_ptr<GamePlayer> game_player_new() {
 }
 
 int game_find_player(const Game& game, int32_t client) {
-  for (size_t i = 0; i < game.players.size(); ++i) {
-    if (game.players[i]->client == client) return static_cast<int>(i);
+  // Nearly every event line looks up one or two clients among a game's dozen or more
+  // entries: four entries a step spare most of the loop's own work.
+  const std::unique_ptr<GamePlayer>* entries = game.players.data();
+  const size_t n = game.players.size();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (entries[i]->client == client) return static_cast<int>(i);
+    if (entries[i + 1]->client == client) return static_cast<int>(i + 1);
+    if (entries[i + 2]->client == client) return static_cast<int>(i + 2);
+    if (entries[i + 3]->client == client) return static_cast<int>(i + 3);
+  }
+  for (; i < n; ++i) {
+    if (entries[i]->client == client) return static_cast<int>(i);
   }
   return -1;
 }

@@ -94,6 +94,24 @@ TEST(Game, FindPlayerSkipsDisconnectedEntries) {
   EXPECT_EQ(game_find_player(*game, 9), -1);
 }
 
+// The first entry of a client wins wherever it stands, and a client without an entry is
+// -1, for every number of entries (the search takes several entries at a step).
+TEST(Game, FindPlayerGivesTheFirstEntryOfAClient) {
+  for (int entries = 0; entries <= 11; ++entries) {
+    auto game = game_new();
+    for (int k = 0; k < entries; ++k)
+      game_add_player(*game, 100 + k % 7, 0);  // from the eighth entry on, clients repeat
+    for (int k = 0; k < entries; ++k) {
+      EXPECT_EQ(game_find_player(*game, 100 + k % 7), k % 7) << entries << " entries, " << k;
+    }
+    EXPECT_EQ(game_find_player(*game, 99), -1) << entries << " entries";
+    if (entries > 7) {
+      game->players[3]->client = kClientGone;
+      EXPECT_EQ(game_find_player(*game, 103), entries > 10 ? 10 : -1) << entries << " entries";
+    }
+  }
+}
+
 TEST(Game, EightyEighthPlayerIsRefused) {
   auto game = game_new();
   for (int c = 0; c < kMaxPlayers; ++c)

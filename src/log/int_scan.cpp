@@ -13,7 +13,7 @@ int digit_value(char c) {
 
 }  // namespace
 
-bool scan_int(std::string_view text, size_t& pos, int32_t& out) {
+bool scan_int_any(std::string_view text, size_t& pos, int32_t& out) {
   // Bytes of the log are read as unsigned values everywhere, so that no result depends on
   // the signedness of char on the machine.
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());

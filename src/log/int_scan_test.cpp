@@ -13,6 +13,14 @@ TEST(IntScan, FollowsThePercentIRules) {
   };
   const Case cases[] = {
       {"42", true, 42, 2},
+      {"7", true, 7, 1},
+      {" 5 ammo_cells", true, 5, 2},
+      {" 12", true, 12, 3},
+      {"  9", true, 9, 3},
+      {"123", true, 123, 3},
+      {" 1022 3 22", true, 1022, 5},
+      {" 0", true, 0, 2},
+      {" 07", true, 7, 3},
       {"  -7x", true, -7, 4},
       {"+5", true, 5, 2},
       {"010", true, 8, 3},

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,12 @@ TEST(ParseLogLine, LineGrammar) {
       {"  0:00 --", true, 0, "-", nullptr},
       {"981:27 red:8  blue:3", true, 58887, "red", "8  blue:3"},
       {"1:00Exit:", true, 60, "Exit", nullptr},
+      // A server up for days has minutes of five digits; keywords and blanks run past the
+      // first sixteen bytes.
+      {"17017:13 ClientUserinfoChanged: 3 n\\A", true, 17017 * 60 + 13, "ClientUserinfoChanged",
+       " 3 n\\A"},
+      {"                  9:59 Item: 1 ammo_cells", true, 599, "Item", " 1 ammo_cells"},
+      {"  0:00 ------------------------------", true, 0, "-", "----------------------------"},
       // Bytes from 128 up in a damaged stamp count by their unsigned value (0xA0 is 160,
       // 112 above '0'), the same on every machine.
       {"\xA0"
@@ -57,11 +64,23 @@ TEST(ParseLogLine, LineGrammar) {
 
 TEST(ParseLogLine, NeverReadsPastTheLine) {
   // The line is not followed by a terminator: a read past it is caught by the sanitizer.
-  for (std::string text : {" 1:00", " 1:00 ", " 1:00 -", "9:99 Kill"}) {
+  // Lines of sixteen bytes and more are searched in blocks.
+  const std::pair<std::string, bool> cases[] = {
+      {" 1:00", false},
+      {" 1:00 ", false},
+      {" 1:00 -", false},
+      {"9:99 Kill", true},
+      {"0123456789abcdef", false},
+      {"0123456789abcdefg", false},
+      {"                1:00", false},
+      {"               1:00 Kill", true},
+      {"  0:00 ---------------", true},
+  };
+  for (const auto& [text, parsed] : cases) {
     auto bytes = std::make_unique<char[]>(text.size());
     std::memcpy(bytes.get(), text.data(), text.size());
     std::optional<LogLine> line = parse_log_line(std::string_view(bytes.get(), text.size()));
-    EXPECT_EQ(line.has_value(), text == "9:99 Kill") << text;
+    EXPECT_EQ(line.has_value(), parsed) << text;
   }
 }
 

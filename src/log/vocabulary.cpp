@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 const ItemRow kItemTable[kItems] = {
     {"ammo_bullets", "Bullets", "BULLETS"},
@@ -86,6 +87,30 @@ size_t key_slot(std::string_view name) {
   return (n * 4 + last * 6 + eighth) & 255;
 }
 
+// The eight bytes of text at i.
+uint64_t word_at(std::string_view text, size_t i) {
+  uint64_t word;
+  std::memcpy(&word, text.data() + i, sizeof word);
+  return word;
+}
+
+// Whether a and b hold the same bytes. Item names are a few words long, so they are
+// compared eight bytes at a time (the last word overlapping) without a library call.
+bool same_text(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (b.size() != n) return false;
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (word_at(a, i) != word_at(b, i)) return false;
+  }
+  return word_at(a, n - 8) == word_at(b, n - 8);
+}
+
 }  // namespace
 
 std::optional<int> item_by_key(std::string_view name) {
@@ -103,7 +128,7 @@ std::optional<int> item_by_key(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const int row = row_of_slot[key_slot(name)];
   if (row >= 0) {
-    if (kItemTable[row].key == name) return row;
+    if (same_text(kItemTable[row].key, name)) return row;
     return std::nullopt;
   }
   if (row == -1) return std::nullopt;
