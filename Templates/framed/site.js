@@ -4,6 +4,11 @@
 //  - Digit images get the digit as their text, counters their number.
 //  - Names cut short in a table get the whole name as a tooltip.
 //  - A player-in-game page gets a link back to its game's page.
+//  - A table with data-lead="Frags" shows that column second, after the name, so a phone
+//    shows name and frags first and the rest scrolls.
+//  - Charts get their figure's data-alt as alternative text; table boxes that scroll can be
+//    reached and scrolled with the keyboard; the program's credit line moves into the
+//    page's footer.
 // Nothing here is needed to read a page: without it, tables stay in the program's order.
 (function () {
   "use strict";
@@ -139,12 +144,71 @@
     link.hidden = false;
   }
 
+  // Moves the column whose head cell reads table.dataset.lead to the second place.
+  function leadColumn(table) {
+    var head = headRow(table);
+    if (!head) return;
+    var col = -1;
+    for (var c = 1; c < head.cells.length; c++) {
+      if (head.cells[c].textContent.trim() === table.dataset.lead) col = c;
+    }
+    if (col < 2) return;
+    Array.prototype.forEach.call(table.rows, function (row) {
+      if (row.cells.length !== head.cells.length) return;
+      row.insertBefore(row.cells[col], row.cells[1]);
+    });
+  }
+
+  function chartAlt() {
+    Array.prototype.forEach.call(document.querySelectorAll("figure[data-alt] img"), function (img) {
+      if (!img.hasAttribute("alt")) img.alt = img.closest("figure").dataset.alt;
+    });
+  }
+
+  // A box that scrolls is a stop of the Tab key, named by its section's heading; one that
+  // does not scroll (at this width) is none.
+  function scrollBoxes() {
+    Array.prototype.forEach.call(document.querySelectorAll(".scroll"), function (box) {
+      var scrolls = box.scrollWidth > box.clientWidth + 1 || box.scrollHeight > box.clientHeight + 1;
+      if (scrolls) {
+        box.tabIndex = 0;
+        box.setAttribute("role", "group");
+        var section = box.closest("[aria-labelledby]");
+        if (section) box.setAttribute("aria-labelledby", section.getAttribute("aria-labelledby"));
+      } else if (box.hasAttribute("tabindex")) {
+        box.removeAttribute("tabindex");
+        box.removeAttribute("role");
+        box.removeAttribute("aria-labelledby");
+      }
+    });
+  }
+
+  // The program writes its credit line (small, center, line breaks) before the closing
+  // body tag, outside every landmark; it belongs to the footer.
+  function creditIntoFooter() {
+    var footer = document.querySelector("body > footer");
+    if (!footer) return;
+    Array.prototype.slice.call(document.body.children).forEach(function (el) {
+      if (el.localName === "small" || el.localName === "center") footer.appendChild(el);
+      else if (el.localName === "br" && footer.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) el.remove();
+    });
+  }
+
   function start() {
+    Array.prototype.forEach.call(document.querySelectorAll("table[data-lead]"), leadColumn);
     Array.prototype.forEach.call(document.querySelectorAll("table.sortable"), makeSortable);
+    chartAlt();
+    creditIntoFooter();
     labelDigits();
     zeroCells();
     gameLink();
     nameTooltips();
+    scrollBoxes();
+    var resized = null;
+    window.addEventListener("resize", function () {
+      clearTimeout(resized);
+      resized = setTimeout(scrollBoxes, 150);
+    });
   }
 
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start);
