@@ -3,7 +3,8 @@
 //    click on a number column puts the largest first, on the name column A to Z.
 //  - Digit images get the digit as their text, counters their number.
 //  - Names cut short in a table get the whole name as a tooltip.
-//  - A player-in-game page gets a link back to its game's page.
+//  - A table with data-filter gets a filter box above it: typing keeps the rows that hold
+//    the typed words (the box's label is the attribute's text).
 //  - A table with data-lead="Frags" shows that column second, after the name, so a phone
 //    shows name and frags first and the rest scrolls.
 //  - Charts get their figure's data-alt as alternative text; table boxes that scroll can be
@@ -14,9 +15,11 @@
   "use strict";
 
   // The number a cell stands for: "1:02:05" and "12:34" as seconds, "12.50" and "-3" as
-  // numbers; null for text.
+  // numbers, "Game 7" as 7 and a place "2 of 6" as 2; null for text.
   function cellNumber(text) {
     var t = text.trim();
+    var m = /^(?:Game (\d+)|(\d+) of \d+)$/.exec(t);
+    if (m) return parseInt(m[1] || m[2], 10);
     if (/^-?\d+(:\d{1,2}){1,2}$/.test(t)) {
       var parts = t.split(":");
       var seconds = 0;
@@ -133,30 +136,34 @@
     });
   }
 
-  function gameLink() {
-    var link = document.querySelector("a[data-game-link]");
-    if (!link) return;
-    var m = /(?:^|\/)(\d+)_\d+\.html$/.exec(decodeURIComponent(location.pathname));
-    if (!m) return;
-    var game = String(parseInt(m[1], 10));
-    while (game.length < 3) game = "0" + game;
-    link.href = "game_" + game + ".html";
-    link.hidden = false;
-  }
-
-  // Moves the column whose head cell reads table.dataset.lead to the second place.
+  // Moves the columns whose head cells read the names in table.dataset.lead ("Winner,Score")
+  // right after the first column, in that order.
   function leadColumn(table) {
     var head = headRow(table);
     if (!head) return;
-    var col = -1;
-    for (var c = 1; c < head.cells.length; c++) {
-      if (head.cells[c].textContent.trim() === table.dataset.lead) col = c;
-    }
-    if (col < 2) return;
-    Array.prototype.forEach.call(table.rows, function (row) {
-      if (row.cells.length !== head.cells.length) return;
-      row.insertBefore(row.cells[col], row.cells[1]);
+    table.dataset.lead.split(",").forEach(function (name, k) {
+      var col = -1;
+      for (var c = 1; c < head.cells.length; c++) {
+        if (head.cells[c].textContent.trim() === name.trim()) col = c;
+      }
+      if (col <= k + 1) return;
+      Array.prototype.forEach.call(table.rows, function (row) {
+        if (row.cells.length !== head.cells.length) return;
+        row.insertBefore(row.cells[col], row.cells[k + 1]);
+      });
     });
+  }
+
+  // A head cell over a text column (its first row's cell is align=left) gets class "text",
+  // so the style sheet can set it over the text.
+  function textHeads(table) {
+    var head = headRow(table);
+    if (!head) return;
+    var first = head.nextElementSibling || (head.parentNode.nextElementSibling && head.parentNode.nextElementSibling.rows[0]);
+    if (!first) return;
+    for (var c = 0; c < head.cells.length && c < first.cells.length; c++) {
+      if ((first.cells[c].getAttribute("align") || "").toLowerCase() === "left") head.cells[c].classList.add("text");
+    }
   }
 
   function chartAlt() {
@@ -194,14 +201,56 @@
     });
   }
 
+  // A search box above the table; each word typed must occur in a row for it to stay.
+  var filterCount = 0;
+  function addFilter(table) {
+    var head = headRow(table);
+    if (!head) return;
+    var rows = Array.prototype.filter.call(table.rows, function (row) { return row !== head; });
+    var id = "filter-" + ++filterCount;
+    var box = document.createElement("div");
+    box.className = "filter";
+    var label = document.createElement("label");
+    label.htmlFor = id;
+    label.textContent = table.dataset.filter;
+    var input = document.createElement("input");
+    input.type = "search";
+    input.id = id;
+    input.autocomplete = "off";
+    input.spellcheck = false;
+    var count = document.createElement("span");
+    count.className = "count";
+    count.setAttribute("aria-live", "polite");
+    box.appendChild(label);
+    box.appendChild(input);
+    box.appendChild(count);
+    var texts = rows.map(function (row) { return row.textContent.toLowerCase(); });
+    function apply() {
+      var words = input.value.toLowerCase().split(/\s+/).filter(Boolean);
+      var shown = 0;
+      rows.forEach(function (row, i) {
+        var keep = words.every(function (w) { return texts[i].indexOf(w) >= 0; });
+        row.hidden = !keep;
+        if (keep) shown++;
+      });
+      count.textContent = words.length ? shown + " of " + rows.length : rows.length + " in all";
+      scrollBoxes();
+    }
+    input.addEventListener("input", apply);
+    var anchor = table.closest(".scroll") || table;
+    anchor.parentNode.insertBefore(box, anchor);
+    apply();
+  }
+
   function start() {
     Array.prototype.forEach.call(document.querySelectorAll("table[data-lead]"), leadColumn);
+    Array.prototype.forEach.call(document.querySelectorAll("table.gamelist"), textHeads);
     Array.prototype.forEach.call(document.querySelectorAll("table.sortable"), makeSortable);
+    Array.prototype.forEach.call(document.querySelectorAll("table[data-filter]"), addFilter);
     chartAlt();
     creditIntoFooter();
     labelDigits();
     zeroCells();
-    gameLink();
     nameTooltips();
     scrollBoxes();
     var resized = null;

@@ -13,9 +13,12 @@
 #include "tables/all_games_tables.h"
 #include "tables/count_grids.h"
 #include "tables/date_images.h"
+#include "tables/duration_text.h"
+#include "tables/game_list_table.h"
 #include "tables/game_tables.h"
 #include "tables/html_text.h"
 #include "tables/kill_tables.h"
+#include "tables/own_player_tables.h"
 #include "tables/player_ranking.h"
 
 namespace {
@@ -92,6 +95,23 @@ std::vector<std::string> place_colors(const Expansion& e) {
   for (int place = 0; place < places; ++place)
     colors.emplace_back(palette_hex(*e.context.palette, place + 1));
   return colors;
+}
+
+// A page name for an attribute value. A tag runs to the first '>', so in
+// <a href="<KRV_SP_GAMEHREF>"> the tag text is '<a href="<KRV_SP_GAMEHREF>': what stands
+// before "<KRV_" is the template's own markup and is written first, then the name.
+void write_href(const Expansion& e, const std::string& page_name) {
+  const size_t start = e.tag.find("<KRV_");
+  if (start != std::string_view::npos) std::fwrite(e.tag.data(), 1, start, e.out);
+  std::fputs(page_name.c_str(), e.out);
+}
+
+// The options of the game lists (KRV_GAMELIST, KRV_AP_GAMES).
+GameListOptions list_options(const Expansion& e) {
+  GameListOptions options;
+  options.show_type = !e.has("NOGAMETYP");
+  options.newest_first = e.has("NEWESTFIRST");
+  return options;
 }
 
 // Game tags: the page has a game.
@@ -194,6 +214,16 @@ const TagRow kGameTags[] = {
        write_html_escaped(e.out, game(e).host_name ? game(e).host_name->c_str() : nullptr);
        return true;
      }},
+    {"KRV_SG_DURATION",
+     [](const Expansion& e) {
+       std::fputs(duration_text(game(e).duration).c_str(), e.out);
+       return true;
+     }},
+    {"KRV_SG_GAMENUMBER",
+     [](const Expansion& e) {
+       std::fprintf(e.out, "%i", e.page.gameid);
+       return true;
+     }},
     {"KRV_SG_FRAGMASTERNAME",
      [](const Expansion& e) { return award_name(e, game(e).players, &GamePlayer::frags); }},
     {"KRV_SG_EASYPREYNAME",
@@ -233,6 +263,33 @@ const TagRow kPlayerTags[] = {
        write_item_table(e.out, player(e).items, columns(e), e.has("SHOWALL"));
        return true;
      }},
+    {"KRV_SP_PLAINNAME",
+     [](const Expansion& e) {
+       write_plain_name(e.out, player(e).name ? player(e).name->c_str() : nullptr);
+       return true;
+     }},
+    {"KRV_SP_GAMEHREF",
+     [](const Expansion& e) {
+       queue_game_page(*e.context.queue, e.page.gameid);
+       write_href(e, game_page_name(e.page.gameid));
+       return true;
+     }},
+    {"KRV_SP_ALLGAMESHREF",
+     [](const Expansion& e) {
+       // The player's page over all games, queued here too: the all-players table may
+       // leave the player out (HUMANONLY), and a link must reach a written page.
+       // A player without a name (a client that never sent one) has no such page: the
+       // name is empty, and a link leads to the page itself.
+       const auto& index = e.context.totals->index_of_name;
+       const auto found = player(e).name ? index.find(*player(e).name) : index.end();
+       if (found == index.end()) {
+         write_href(e, "");
+         return true;
+       }
+       queue_all_games_player_page(*e.context.queue, *player(e).name, found->second);
+       write_href(e, all_games_player_page_name(*player(e).name));
+       return true;
+     }},
     {"KRV_SP_KILLTABLE",
      [](const Expansion& e) {
        write_player_kill_table(e.out, game(e), e.page.playerid, e.colors, e.has("SHOWALL"),
@@ -248,6 +305,12 @@ const TagRow kAllGamesTags[] = {
        const int cols = columns(e);
        write_game_list(e.out, *e.context.games, *e.context.queue, cols < 0 ? 3 : cols,
                        !e.has("NOGAMETYP"));
+       return true;
+     }},
+    {"KRV_GAMELIST",
+     [](const Expansion& e) {
+       write_game_list_table(e.out, *e.context.games, *e.context.queue, e.colors, list_options(e),
+                             e.context.fun_colors);
        return true;
      }},
     {"KRV_CALCULATIONSTRING",
@@ -303,6 +366,12 @@ const AllGamesPlayer* all_player(const Expansion& e) {
   return e.page.all_player;
 }
 
+// The player of the page's own all-games page: the AP player when the page has no game
+// (on a player-in-game page PLAYERID counts the game's players, not all players).
+const AllGamesPlayer* own_player(const Expansion& e) {
+  return e.page.game ? nullptr : e.page.all_player;
+}
+
 // Queues the page that FILE names, unless a queued page already has that template.
 bool queue_html_page(const Expansion& e) {
   const std::optional<std::string> file = tag_string(e.tag, "FILE");
@@ -348,6 +417,25 @@ const TagRow kSecondGroupTags[] = {
      [](const Expansion& e) {
        if (!all_player(e)) return false;
        write_rendered_name(e.out, all_player(e)->name.c_str(), e.context.fun_colors);
+       return true;
+     }},
+    {"KRV_AP_STATS",
+     [](const Expansion& e) {
+       if (!own_player(e)) return false;
+       write_own_totals(e.out, *e.context.totals, e.page.playerid, e.colors, e.context.fun_colors);
+       return true;
+     }},
+    {"KRV_AP_GAMES",
+     [](const Expansion& e) {
+       if (!own_player(e)) return false;
+       write_own_games(e.out, *e.context.games, own_player(e)->name.c_str(), *e.context.queue,
+                       e.colors, list_options(e));
+       return true;
+     }},
+    {"KRV_AP_PLAINNAME",
+     [](const Expansion& e) {
+       if (!own_player(e)) return false;
+       write_plain_name(e.out, own_player(e)->name.c_str());
        return true;
      }},
     {"KRV_AP_WEAPONS",
@@ -421,4 +509,17 @@ void dispatch_tag(std::string_view tag, const PageContext& context) {
     const std::string text(tag);
     std::fprintf(stderr, "Unknown KRV-Tag -> %s\n", text.c_str());
   }
+}
+
+std::vector<std::string_view> dispatch_tag_names() {
+  std::vector<std::string_view> names;
+  for (const TagRow& row : kGameTags)
+    names.emplace_back(row.name);
+  for (const TagRow& row : kPlayerTags)
+    names.emplace_back(row.name);
+  for (const TagRow& row : kAllGamesTags)
+    names.emplace_back(row.name);
+  for (const TagRow& row : kSecondGroupTags)
+    names.emplace_back(row.name);
+  return names;
 }

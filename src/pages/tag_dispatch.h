@@ -4,7 +4,12 @@
 // this page can write prints "Unknown KRV-Tag -> %s".
 
 #include <string_view>
+#include <vector>
 
 #include "pages/page_context.h"
 
 void dispatch_tag(std::string_view tag, const PageContext& context);
+
+// The names of every tag the dispatcher knows, in the order it tries them (the tag names
+// of the template vocabulary, without condition and value-tag words).
+std::vector<std::string_view> dispatch_tag_names();

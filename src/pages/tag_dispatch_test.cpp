@@ -244,3 +244,188 @@ TEST(DispatchTag, AValueOfMinus100OrLessIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tags that answer a player's own questions: game list, own totals and games, links
+// between a player's pages, plain names for titles, a game's number and duration.
+const char* const kAddedTags[] = {
+    "KRV_GAMELIST",        "KRV_AP_STATS",     "KRV_AP_GAMES",
+    "KRV_AP_PLAINNAME",    "KRV_SP_PLAINNAME", "KRV_SP_GAMEHREF",
+    "KRV_SP_ALLGAMESHREF", "KRV_SG_DURATION",  "KRV_SG_GAMENUMBER",
+};
+
+TEST(DispatchTag, AddedTagsNeitherHoldNorHideAnotherWord) {
+  // Tags, condition words and value-tag words are all found by substring search, so a
+  // name inside another would make one tag write two things or a condition misfire.
+  std::vector<std::string> vocabulary;
+  for (std::string_view name : dispatch_tag_names())
+    vocabulary.emplace_back(name);
+  for (const char* word : {"SG_TEAMGAME", "SG_SINGLEGAME", "SG_SUICIDE", "SG_CTF",
+                           "SG_TEAMDEATHMATCH", "SP_SUICIDE", "SP_TEAMKILL"})
+    vocabulary.emplace_back(word);
+  for (const char* scope : {"AP_", "AG_"}) {
+    for (const char* award :
+         {"FRAGMASTER", "EASYPREY", "LONGTIME", "FOOL", "EFFECTIVENESS", "ROBUSTNESS"})
+      vocabulary.push_back(std::string(scope) + award);
+  }
+  for (const char* word :
+       {"_VW_", "_VI_", "_VG_", "_FRAGCOUNTER", "_FRAGMASTERCOUNT", "_EASYPREYCOUNT", "_FOOLCOUNT",
+        "_LONGTIMECOUNT", "_EFFECTIVENESSCOUNT", "_ROBUSTNESSCOUNT"})
+    vocabulary.emplace_back(word);
+
+  for (const std::string added : kAddedTags) {
+    int found = 0;
+    for (const std::string& word : vocabulary) {
+      if (word == added) {
+        ++found;
+        continue;
+      }
+      EXPECT_EQ(added.find(word), std::string::npos) << added << " holds " << word;
+      EXPECT_EQ(word.find(added), std::string::npos) << word << " holds " << added;
+    }
+    EXPECT_EQ(found, 1) << added << " is not a tag of the dispatcher, or twice";
+  }
+}
+
+TEST(DispatchTag, AddedTagsNeedTheirPageNumbers) {
+  struct Case {
+    const char* params;
+    const char* tag;
+    bool known;
+  };
+  const Case cases[] = {
+      {nullptr, "<KRV_GAMELIST>", true},
+      {"PLAYERID=000", "<KRV_GAMELIST>", true},
+      {nullptr, "<KRV_SG_DURATION>", false},
+      {"GAMEID=0001", "<KRV_SG_DURATION>", true},
+      {"PLAYERID=001", "<KRV_SG_GAMENUMBER>", false},
+      {"GAMEID=0000", "<KRV_SP_PLAINNAME>", false},
+      {"GAMEID=0000", "<KRV_SP_GAMEHREF>", false},
+      {"GAMEID=0000", "<KRV_SP_ALLGAMESHREF>", false},
+      {"<GAMEID=0000 PLAYERID=001>", "<KRV_SP_ALLGAMESHREF>", true},
+      {nullptr, "<KRV_AP_STATS>", false},
+      {nullptr, "<KRV_AP_GAMES>", false},
+      {nullptr, "<KRV_AP_PLAINNAME>", false},
+      {"PLAYERID=004", "<KRV_AP_STATS>", false},  // past the players
+      // On a player-in-game page PLAYERID counts the game's players: no all-games player.
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_STATS>", false},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_GAMES>", false},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_PLAINNAME>", false},
+      {"PLAYERID=000", "<KRV_AP_GAMES>", true},
+  };
+  for (const Case& c : cases) {
+    testing_support::SiteFixture site;
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.console, c.known ? "" : unknown(c.tag))
+        << c.tag << " " << (c.params ? c.params : "");
+    if (!c.known) {
+      EXPECT_EQ(w.page, "") << c.tag;
+      EXPECT_TRUE(site.queue.pages.empty()) << c.tag;
+    }
+  }
+}
+
+TEST(DispatchTag, TitleAndLinkTagsOfThePlayerPages) {
+  struct Case {
+    const char* params;
+    const char* tag;
+    const char* page;
+    const char* queued;  // the page the tag queues, or null
+    int gameid;
+    int playerid;
+  };
+  const Case cases[] = {
+      {"GAMEID=0001", "<KRV_SG_GAMENUMBER>", "1", nullptr, -1, -1},
+      {"<GAMEID=0001 PLAYERID=001>", "<KRV_SG_GAMENUMBER>", "1", nullptr, -1, -1},
+      {"GAMEID=0000", "<KRV_SG_DURATION>", "0:59", nullptr, -1, -1},
+      {"<GAMEID=0000 PLAYERID=002>", "<KRV_SP_PLAINNAME>", "Cid_[3]", nullptr, -1, -1},
+      {"PLAYERID=003", "<KRV_AP_PLAINNAME>", "Dan", nullptr, -1, -1},
+      // The links queue the page they lead to, with the numbers that page needs: the game
+      // of the page, and the player's place among all players (Dan is the fourth).
+      {"<GAMEID=0001 PLAYERID=001>", "<KRV_SP_GAMEHREF>", "game_001.html", "game_001.html", 1, -1},
+      {"<GAMEID=0001 PLAYERID=001>", "<KRV_SP_ALLGAMESHREF>", "all_Dan.html", "all_Dan.html", -1,
+       3},
+  };
+  for (const Case& c : cases) {
+    testing_support::SiteFixture site;
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.page, c.page) << c.tag;
+    EXPECT_EQ(w.console, "") << c.tag;
+    if (!c.queued) {
+      EXPECT_TRUE(site.queue.pages.empty()) << c.tag;
+      continue;
+    }
+    ASSERT_EQ(site.queue.pages.size(), 1u) << c.tag;
+    const QueuedPage& queued = site.queue.pages[0];
+    const PageIds ids = page_ids(queued.params ? queued.params->c_str() : nullptr);
+    EXPECT_EQ(queued.output_name, c.queued) << c.tag;
+    EXPECT_EQ(ids.gameid, c.gameid) << c.tag;
+    EXPECT_EQ(ids.playerid, c.playerid) << c.tag;
+  }
+}
+
+TEST(DispatchTag, PlainNamesAreEscapedForTitles) {
+  testing_support::SiteFixture site(
+      " 0:00 InitGame: \\g_gametype\\0\\mapname\\q3dm1\n"
+      " 0:01 ClientConnect: 0\n"
+      " 0:01 ClientUserinfoChanged: 0 n\\^1<b>Tom & \"Jerry\"\n"
+      " 0:10 Exit: Fraglimit hit.\n"
+      " 0:11 ShutdownGame:\n");
+  EXPECT_EQ(dispatch(site, "<GAMEID=0000 PLAYERID=000>", "<KRV_SP_PLAINNAME>").page,
+            "&lt;b&gt;Tom &amp; &quot;Jerry&quot;");
+  EXPECT_EQ(dispatch(site, "PLAYERID=000", "<KRV_AP_PLAINNAME>").page,
+            "&lt;b&gt;Tom &amp; &quot;Jerry&quot;");
+}
+
+TEST(DispatchTag, OwnTablesAndTheGameListOfTheFixture) {
+  testing_support::SiteFixture site;
+  // Amy won the flag game with red (1:0); Amy and Dan drew the deathmatch at one frag.
+  const Written list = dispatch(site, nullptr, "<KRV_GAMELIST HEADC=#111 REDC=#200 NEWESTFIRST>");
+  EXPECT_NE(list.page.find("<tr><td align=left><a href=\"game_001.html\">Game 1</a></td>"),
+            std::string::npos)
+      << list.page;
+  EXPECT_NE(list.page.find("<td align=left>Draw</td><td align=center>1</td>"), std::string::npos);
+  EXPECT_NE(list.page.find("<tr bgcolor=\"#200\"><td align=left><a href=\"game_000.html\">"),
+            std::string::npos);
+  EXPECT_NE(list.page.find("<td align=left>Red Team</td><td align=center>1:0</td>"),
+            std::string::npos);
+  EXPECT_LT(list.page.find("game_001.html"), list.page.find("game_000.html"));
+  EXPECT_EQ(list.console, "");
+
+  const Written stats = dispatch(site, "PLAYERID=000", "<KRV_AP_STATS HEADC=#111>");
+  EXPECT_EQ(stats.page.rfind("<tr bgcolor=\"#111\"><th>Place</th><th>Name</th>", 0), 0u);
+  EXPECT_NE(stats.page.find("<tr><td align=center>1 of 4</td><td align=right>Amy</td>"),
+            std::string::npos)
+      << stats.page;
+
+  const Written games = dispatch(site, "PLAYERID=003", "<KRV_AP_GAMES NOGAMETYP>");
+  EXPECT_EQ(games.page.find("game_000.html"), std::string::npos);  // Dan played game 1 only
+  EXPECT_NE(games.page.find("<a href=\"01_01.html\">Details</a>"), std::string::npos) << games.page;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DispatchTag, LinkTagsStandInAnAttributeValue) {
+  // A tag runs to the first '>': the markup before "<KRV_" is part of the tag text, and
+  // the link tags write it before the page name.
+  struct Case {
+    const char* tag;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"<a href=\"<KRV_SP_GAMEHREF>", "<a href=\"game_001.html"},
+      {"<a class=back href=\"<KRV_SP_ALLGAMESHREF>", "<a class=back href=\"all_Dan.html"},
+      {"<KRV_SP_GAMEHREF>", "game_001.html"},
+  };
+  for (const Case& c : cases) {
+    testing_support::SiteFixture site;
+    const Written w = dispatch(site, "<GAMEID=0001 PLAYERID=001>", c.tag);
+    EXPECT_EQ(w.page, c.page) << c.tag;
+    EXPECT_EQ(w.console, "") << c.tag;
+  }
+}
+
+}  // namespace

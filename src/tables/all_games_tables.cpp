@@ -117,16 +117,17 @@ void open_sortable_cell(std::FILE* out, Column column, Column highlighted,
   }
 }
 
-void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string& page_name,
-                      Column highlighted, const std::optional<std::string>& sort_color,
-                      bool fun_colors) {
-  std::fprintf(out, "\n<tr>");
+// The cells of a player's row; the name links to link unless it is null.
+void write_player_cells(std::FILE* out, const AllGamesPlayer& p, const char* link,
+                        Column highlighted, const std::optional<std::string>& sort_color,
+                        bool fun_colors) {
   open_sortable_cell(out, Column::kName, highlighted, sort_color);
   // The link text is the rendered name, which only write_rendered_name may write, so the
   // fragment "<a href=\"%s\">%s</a></td>" is written around it in two pieces.
-  std::fprintf(out, "<a href=\"%s\">", page_name.c_str());
+  if (link) std::fprintf(out, "<a href=\"%s\">", link);
   write_rendered_name(out, p.name.c_str(), fun_colors);
-  std::fprintf(out, "</a></td>");
+  if (link) std::fprintf(out, "</a>");
+  std::fprintf(out, "</td>");
   open_sortable_cell(out, Column::kTime, highlighted, sort_color);
   // clang-format off
   std::fprintf(out, "%i:%02i:%02i</td>", p.play_time / 3600, (p.play_time % 3600) / 60, p.play_time % 60);
@@ -150,6 +151,13 @@ void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string
   std::fprintf(out, "%2.2f</td>", p.effectiveness);
   std::fprintf(out, "<td align=center>%i</td>", p.chat_lines);
   std::fprintf(out, "<td align=center>%2.0f</td>", seconds_per_chat_line(p));
+}
+
+void write_player_row(std::FILE* out, const AllGamesPlayer& p, const std::string& page_name,
+                      Column highlighted, const std::optional<std::string>& sort_color,
+                      bool fun_colors) {
+  std::fprintf(out, "\n<tr>");
+  write_player_cells(out, p, page_name.c_str(), highlighted, sort_color, fun_colors);
   std::fprintf(out, "</tr>\n");
 }
 
@@ -187,6 +195,24 @@ void write_all_games_totals(std::FILE* out, const GameList& games, const TableCo
   std::fprintf(out, "</tr>\n");
 }
 
+void write_all_players_head_cells(std::FILE* out) {
+  std::fprintf(out, "<th>Name</th>");
+  std::fprintf(out, "<th>Time</th>");
+  std::fprintf(out, "<th>G</th>");
+  std::fprintf(out, "<th>K</th>");
+  std::fprintf(out, "<th>S</th><th>TK</th>");
+  std::fprintf(out, " <th>D</th><th>F</th>");
+  std::fprintf(out, "<th>FPH</th><th>TTL</th>\n");
+  std::fprintf(out, "<th>Items</th>\n");
+  std::fprintf(out, "<th>Eff.</th>\n");
+  std::fprintf(out, "<th>Talks</th><th>SOS</th>");
+}
+
+void write_all_players_cells(std::FILE* out, const AllGamesPlayer& player, const char* link,
+                             bool fun_colors) {
+  write_player_cells(out, player, link, Column::kFrags, std::nullopt, fun_colors);
+}
+
 void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
                              PageQueue& queue, int sort_key, bool human_only, bool fun_colors) {
   std::fprintf(stderr, ".");
@@ -206,16 +232,8 @@ void write_all_players_table(std::FILE* out, const AllGames& totals, const Table
   } else {
     std::fprintf(out, "<tr>");
   }
-  std::fprintf(out, "<th>Name</th>");
-  std::fprintf(out, "<th>Time</th>");
-  std::fprintf(out, "<th>G</th>");
-  std::fprintf(out, "<th>K</th>");
-  std::fprintf(out, "<th>S</th><th>TK</th>");
-  std::fprintf(out, " <th>D</th><th>F</th>");
-  std::fprintf(out, "<th>FPH</th><th>TTL</th>\n");
-  std::fprintf(out, "<th>Items</th>\n");
-  std::fprintf(out, "<th>Eff.</th>\n");
-  std::fprintf(out, "<th>Talks</th><th>SOS</th></tr>\n");
+  write_all_players_head_cells(out);
+  std::fprintf(out, "</tr>\n");
 
   Column highlighted = highlighted_column(sort_key);
   for (int position : order) {

@@ -26,6 +26,16 @@ enum AllPlayersSort {
   kSortLifetime = 8,
 };
 
+// The head cells of the all-players table (Name, Time, G, ... SOS), without the row
+// around them, for tables that show a player's row of it.
+void write_all_players_head_cells(std::FILE* out);
+
+// The cells of a player's row of the all-players table, without the row around them and
+// without a sort colour; the name links to link unless it is null, in colours when
+// fun_colors is on.
+void write_all_players_cells(std::FILE* out, const AllGamesPlayer& player, const char* link,
+                             bool fun_colors);
+
 // A header row (colours.head) and one row per player in the order of sort_key (a key
 // outside 0..8 sorts by frags), the sorted column's cells in colours.sort; human_only
 // leaves the bots out; fun_colors: names with their colour codes as fonts (render_name).

@@ -11,3 +11,8 @@ void write_html_escaped(std::FILE* out, const char* text);
 // Writes the rendered display text of a player name (nothing for null), with its colour
 // codes as fonts when fun_colors is on (render_name).
 void write_rendered_name(std::FILE* out, const char* name, bool fun_colors);
+
+// Writes a player name as plain text, for places where markup cannot stand (a page's
+// <title>, an attribute value): the colour codes ('^' and a digit) are dropped and '&',
+// '<', '>' and '"' written as "&amp;", "&lt;", "&gt;" and "&quot;"; nothing for null.
+void write_plain_name(std::FILE* out, const char* name);

@@ -1,0 +1,99 @@
+#include "tables/own_player_tables.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/game_outcome.h"
+#include "stats/ranking.h"
+#include "tables/all_games_tables.h"
+#include "tables/player_ranking.h"
+
+namespace {
+
+// The place (from 1) of the player at position among all players by frags: those with
+// more frags, and those with as many who appeared earlier, come before.
+int frags_place(const AllGames& totals, int position) {
+  const AllGamesPlayer& me = *totals.players[static_cast<size_t>(position)];
+  int place = 1;
+  for (size_t i = 0; i < totals.players.size(); ++i) {
+    const AllGamesPlayer& other = *totals.players[i];
+    if (other.frags > me.frags || (other.frags == me.frags && i < static_cast<size_t>(position)))
+      ++place;
+  }
+  return place;
+}
+
+// An entry of a player in a game: its place in the ranking (from 0) and its position in
+// players.
+struct Entry {
+  int place = -1;
+  int position = -1;
+};
+
+// The entries named name that took part in game, best placed first (a player who left and
+// came back has one entry per connection); empty when there is none.
+std::vector<Entry> find_entries(const Game& game, std::string_view name) {
+  std::vector<Entry> entries;
+  const std::vector<int> order = rank_by_frags(game);
+  for (size_t j = 0; j < order.size(); ++j) {
+    const GamePlayer& p = *game.players[static_cast<size_t>(order[j])];
+    if (p.name && *p.name == name && !is_waiting_player(game, p))
+      entries.push_back({static_cast<int>(j), order[j]});
+  }
+  return entries;
+}
+
+void write_game_row(std::FILE* out, const Game& game, int game_position,
+                    const std::vector<Entry>& entries, PageQueue& queue, const TableColors& colors,
+                    const GameListOptions& options) {
+  const Entry& entry = entries.front();
+  const GamePlayer& p = *game.players[static_cast<size_t>(entry.position)];
+  open_game_list_row(out, player_team_color(p, colors));
+  write_game_cells(out, game, game_position, options.show_type);
+  std::fprintf(out, "<td align=center>%i of %i</td>", entry.place + 1, ranked_player_count(game));
+  std::fprintf(out, "<td align=center>%i</td><td align=center>%i</td><td align=center>%i</td>",
+               p.frags, p.kills, p.deaths);
+  std::fprintf(out, "<td align=left><a href=\"%s\">Details</a>",
+               game_player_page_name(game.index, entry.place).c_str());
+  for (size_t k = 1; k < entries.size(); ++k) {
+    std::fprintf(out, ", <a href=\"%s\">entry %zu</a>",
+                 game_player_page_name(game.index, entries[k].place).c_str(), k + 1);
+  }
+  std::fprintf(out, "</td></tr>\n");
+  queue_game_page(queue, game_position);
+  for (const Entry& e : entries)
+    queue_game_player_page(queue, game.index, e.place, e.position);
+}
+
+}  // namespace
+
+void write_own_totals(std::FILE* out, const AllGames& totals, int position,
+                      const TableColors& colors, bool fun_colors) {
+  open_game_list_row(out, colors.head);
+  std::fprintf(out, "<th>Place</th>");
+  write_all_players_head_cells(out);
+  std::fprintf(out, "</tr>\n");
+  if (position < 0 || static_cast<size_t>(position) >= totals.players.size()) return;
+  std::fprintf(out, "<tr><td align=center>%i of %zu</td>", frags_place(totals, position),
+               totals.players.size());
+  write_all_players_cells(out, *totals.players[static_cast<size_t>(position)], nullptr, fun_colors);
+  std::fprintf(out, "</tr>\n");
+}
+
+void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
+                     const TableColors& colors, const GameListOptions& options) {
+  open_game_list_row(out, colors.head);
+  std::fprintf(out, "<th>Game</th><th>Map</th>");
+  if (options.show_type) std::fprintf(out, "<th>Type</th>");
+  std::fprintf(
+      out, "<th>Place</th><th>Frags</th><th>Kills</th><th>Deaths</th><th>Player page</th></tr>\n");
+  if (!name) return;
+  const int count = static_cast<int>(games.size());
+  for (int i = 0; i < count; ++i) {
+    const int position = options.newest_first ? count - 1 - i : i;
+    const Game& game = *games[static_cast<size_t>(position)];
+    const std::vector<Entry> entries = find_entries(game, name);
+    if (!entries.empty()) write_game_row(out, game, position, entries, queue, colors, options);
+  }
+}

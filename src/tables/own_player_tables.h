@@ -1,0 +1,32 @@
+#pragma once
+// The tables of one player's own page over all games: the player's row of the all-players
+// table with their place in it, and the games they played, each with links to the game's
+// page and to the player's page of that game. The writers emit rows and cells; the
+// template supplies the table around the tag.
+
+#include <cstdio>
+
+#include "log/game.h"
+#include "pages/page_queue.h"
+#include "stats/all_games.h"
+#include "tables/game_list_table.h"
+
+// A head row ("Place" and the head cells of the all-players table) and the row of the
+// player at position in totals.players: "3 of 8", their place among all players by frags
+// (equal frags in the order of first appearance, as the all-players table sorts them),
+// then the all-players cells, the name without a link. The head row is in colors.head.
+void write_own_totals(std::FILE* out, const AllGames& totals, int position,
+                      const TableColors& colors, bool fun_colors);
+
+// A head row and one row per game of games in which an entry named name took part (not
+// only waited in a tournament): a link to the game page, the map's long name, the type,
+// the entry's place in the game's ranking ("2 of 6"), frags, kills, deaths and a link
+// "Details" to the entry's page of that game. With several entries of that name in one
+// game (a player who left and came back), the figures are the best placed entry's, and
+// ", <a href=...>entry 2</a>" and so on follow "Details" for the others, in ranking order.
+// Queues the game pages (queue_game_page) and the player's pages of the games
+// (queue_game_player_page). The head row is in colors.head, a game's row in the player's
+// team colour of that game (player_team_color, as in the ranking); a colour that is none
+// leaves its rows without bgcolor.
+void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
+                     const TableColors& colors, const GameListOptions& options);
