@@ -1,5 +1,5 @@
-// Fuzz target: arbitrary text as an effectiveness formula, compiled and evaluated for a
-// game player and a player over all games.
+// Fuzz target: arbitrary text as an effectiveness formula, checked as the command line
+// checks it, compiled and evaluated for a game player and a player over all games.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  (void)formula_problem(text);
   zel_cstack_ptr compiled(formula_compile(text.c_str()));
   if (!compiled) return 0;
   GamePlayer player;

@@ -17,6 +17,8 @@ struct Settings {
   bool fun_colors = true;                   // -f turns it off
   bool replace_spaces = false;              // -r
   int max_games = 1024;                     // -n: the latest games kept, at least 1
+  bool quiet = false;                       // -q: no progress and no warnings, only errors
+                                            // and the count of the log lines warned about
 };
 
 // The one settings record of the process.

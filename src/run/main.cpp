@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   // Records, lines and lists that cannot be had end the run with a message.
   std::set_new_handler(on_memory_exhausted);
   prefer_huge_heap_pages();
-  if (argc < 2) print_usage(argv[0]);
+  if (argc < 2) print_usage(argv[0], stderr);
   ParsedOptions options = parse_options(argc, argv);
   if (options.logs.empty()) return options.exit_status;
 

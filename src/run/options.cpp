@@ -7,23 +7,49 @@
 #include <optional>
 
 #include "log/settings.h"
-
-void print_usage(const char* argv0) {
-  const char* slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
-  const char* name = slash ? slash + 1 : "korvane";
-  std::fprintf(stderr, "usage: %s [-a] [-c formula] [-o path] [-t path] [-v] <file>\n", name);
-  std::fprintf(stderr, "  -a     - enables HTML-generation for *all* games\n");
-  std::fprintf(stderr, "  -c <xy>- calculation-string for effectiveness\n");
-  std::fprintf(stderr, "  -f     - turns fun-name colors off\n");
-  std::fprintf(stderr, "  -o     - output directory (must exist, pix-dir too)\n");
-  std::fprintf(stderr, "  -r     - replaces \" \" with \"_\" (player-names)\n");
-  std::fprintf(stderr, "  -t     - sets the template-directory\n");
-  std::fprintf(stderr, "  -v     - displays the version\n");
-  std::fprintf(stderr, "  <file> - complete path to the \"games.log\" - file\n");
-  std::fprintf(stderr, "           (e.g. C:\\Quake3\\baseq3\\games.log)\n");
-}
+#include "stats/formula.h"
 
 namespace {
+
+// The help text after its first line; the README's options and the man page say the same.
+constexpr const char* kHelpText =
+    "Writes a web site of statistics from the log (games.log) of a Quake III Arena server.\n"
+    "Several logs are read in the order given as one (a rotated pair: games.log.1 games.log).\n"
+    "\n"
+    "  -a             keep every game, also those without an Exit line (by default only\n"
+    "                 the games that ended with an Exit line are kept)\n"
+    "  -c FORMULA     effectiveness formula over F frags, D deaths, K kills, S suicides,\n"
+    "                 T team kills, t seconds played (default F-((D/2)+(S)))\n"
+    "  -f             player names without their colours\n"
+    "  -n N           keep the latest N games (default 1024)\n"
+    "  -o FOLDER      output folder, created when missing (default Html_log)\n"
+    "  -q             quiet, for cron: only errors, and one line that counts the skipped\n"
+    "                 log lines\n"
+    "  -r             blanks, <, > and * in player names become _\n"
+    "  -t FOLDER      template folder (default Templates/framed)\n"
+    "  -h, --help     this help\n"
+    "  -v, --version  the version\n"
+    "\n"
+    "maps.txt in the folder korvane is started in gives the long map names.\n"
+    "\n"
+    "Example:\n"
+    "  cd /usr/local/share/korvane &&\n"
+    "  korvane -q -o /var/www/html/q3stats ~/.q3a/baseq3/games.log.1 ~/.q3a/baseq3/games.log\n"
+    "\n"
+    "Exit status: 0 the site is written; 1 a log not opened or not read to its end, no\n"
+    "game kept (nothing is written then), or the site not completely written; 2 a\n"
+    "command-line error; 255 a fatal error (no memory, a broken template).\n";
+
+// The program name of the usage line: argv0 after its last '/', "korvane" when it has none.
+const char* program_name(const char* argv0) {
+  const char* slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
+  return slash ? slash + 1 : "korvane";
+}
+
+// Whether an option takes the next argument, whatever it is, as its value.
+bool takes_value(char letter) {
+  return letter == 'c' || letter == 'n' || letter == 'o' || letter == 't';
+}
 
 // The number of games of -n: a whole number from 1 up, in decimal digits alone; none for
 // anything else.
@@ -36,7 +62,21 @@ std::optional<int> games_number(const char* text) {
   return n;
 }
 
+// Ends the reading of a command line that asks for something korvane does not know: the
+// message (printed by the caller) is followed by where to look.
+ParsedOptions command_line_error(const char* argv0) {
+  std::fprintf(stderr, "try '%s --help'\n", program_name(argv0));
+  ParsedOptions result;
+  result.exit_status = 2;
+  return result;
+}
+
 }  // namespace
+
+void print_usage(const char* argv0, std::FILE* out) {
+  std::fprintf(out, "usage: %s [options] LOG...\n", program_name(argv0));
+  std::fputs(kHelpText, out);
+}
 
 ParsedOptions parse_options(int argc, char** argv) {
   Settings& s = settings();
@@ -48,8 +88,20 @@ ParsedOptions parse_options(int argc, char** argv) {
       logs.emplace_back(arg);
       continue;
     }
+    // The two long options; every other option is known by its second character alone.
+    if (std::strcmp(arg, "--help") == 0) {
+      print_usage(argv[0], stdout);
+      return result;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+      std::printf("Version %s\n", kVersion);
+      return result;
+    }
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
-    std::optional<std::string>* value_setting = nullptr;
+    if (takes_value(letter) && i + 1 >= argc) {
+      std::fprintf(stderr, "option %s needs a value\n", arg);
+      return command_line_error(argv[0]);
+    }
     switch (letter) {
       case 'a':
         s.keep_all_games = true;
@@ -57,60 +109,59 @@ ParsedOptions parse_options(int argc, char** argv) {
       case 'f':
         s.fun_colors = false;
         break;
+      case 'q':
+        s.quiet = true;
+        break;
       case 'r':
         s.replace_spaces = true;
         break;
-      case 'c':
-        value_setting = &s.formula_text;
-        break;
-      case 'o':
-        value_setting = &s.output_dir;
-        break;
-      case 't':
-        value_setting = &s.template_dir;
-        break;
-      case 'n': {
-        if (i + 1 >= argc) {
-          std::fprintf(stderr, "option %s needs a value\n", arg);
+      case 'c': {
+        // Checked when read: a formula that means nothing ends the run before any reading.
+        const char* formula = argv[++i];
+        if (const std::optional<std::string> problem = formula_problem(formula)) {
+          std::fprintf(stderr, "invalid formula '%s': %s\n", formula, problem->c_str());
           result.exit_status = 2;
           return result;
         }
+        s.formula_text = formula;
+        break;
+      }
+      case 'n': {
         const char* value = argv[++i];
         const std::optional<int> n = games_number(value);
         if (!n) {
           std::fprintf(stderr, "option %s needs a number of games from 1 up, not '%s'\n", arg,
                        value);
-          result.exit_status = 2;
-          return result;
+          return command_line_error(argv[0]);
         }
         s.max_games = *n;
         break;
       }
+      case 'o':
+        s.output_dir = argv[++i];
+        break;
+      case 't':
+        s.template_dir = argv[++i];
+        break;
       case 'h':
       case '?':
-        print_usage(argv[0]);
+        print_usage(argv[0], stdout);
         return result;
       case 'v':
-        std::fprintf(stderr, "Version %s\n", kVersion);
+        std::printf("Version %s\n", kVersion);
         return result;
       default:
         std::fprintf(stderr, "unknown option %s\n", arg);
-        result.exit_status = 2;
-        return result;
-    }
-    if (value_setting) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "option %s needs a value\n", arg);
-        result.exit_status = 2;
-        return result;
-      }
-      *value_setting = argv[++i];
+        return command_line_error(argv[0]);
     }
   }
   result.logs = std::move(logs);
   if (result.logs.empty()) {
     // Without any argument the usage text has said it all.
-    if (argc > 1) std::fprintf(stderr, "no log file given\n");
+    if (argc > 1) {
+      std::fprintf(stderr, "no log file given\n");
+      return command_line_error(argv[0]);
+    }
     result.exit_status = 2;
   }
   return result;

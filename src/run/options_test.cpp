@@ -10,14 +10,17 @@
 #include "testing/settings_guard.h"
 
 using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
 
 namespace {
 
 struct Parsed {
   ParsedOptions result;
-  std::string console;
+  std::string console;  // standard error
   Settings settings;
+  std::string out;  // standard output
 };
 
 Parsed parse(std::vector<std::string> args) {
@@ -26,9 +29,12 @@ Parsed parse(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args)
     argv.push_back(a.data());
+  CaptureStdout();
   CaptureStderr();
-  Parsed p{parse_options(static_cast<int>(argv.size()), argv.data()), "", {}};
+  Parsed p{parse_options(static_cast<int>(argv.size()), argv.data()), "", {}, ""};
+  std::fflush(stdout);
   p.console = GetCapturedStderr();
+  p.out = GetCapturedStdout();
   p.settings = settings();
   return p;
 }
@@ -37,16 +43,24 @@ TEST(ParseOptions, OptionTable) {
   Parsed v = parse({"korvane", "-v", "games.log"});
   EXPECT_TRUE(v.result.logs.empty());
   EXPECT_EQ(v.result.exit_status, 0);
-  EXPECT_EQ(v.console, "Version 2.1\n");
+  EXPECT_EQ(v.console, "");
+  EXPECT_EQ(v.out, "Version 2.1\n");
+  Parsed version = parse({"korvane", "games.log", "--version"});
+  EXPECT_EQ(version.result.exit_status, 0);
+  EXPECT_EQ(version.out, "Version 2.1\n");
+
+  Parsed q = parse({"korvane", "-q", "-c", "F-D", "games.log"});
+  EXPECT_TRUE(q.settings.quiet);
+  EXPECT_EQ(q.settings.formula_text, "F-D");
 
   Parsed t = parse({"korvane", "-t", "one", "-T", "two", "games.log"});
   EXPECT_EQ(t.result.logs, std::vector<std::string>{"games.log"});
   EXPECT_EQ(t.settings.template_dir, "two");
   EXPECT_EQ(t.console, "");
 
-  Parsed c = parse({"korvane", "-c", "-a", "games.log"});
-  EXPECT_EQ(c.settings.formula_text, "-a");
-  EXPECT_FALSE(c.settings.keep_all_games);
+  Parsed c = parse({"korvane", "-c", "F-((D/2)+(S)))", "-a", "games.log"});
+  EXPECT_EQ(c.settings.formula_text, "F-((D/2)+(S)))");
+  EXPECT_TRUE(c.settings.keep_all_games);
 
   Parsed two = parse({"korvane", "games.log.1", "-a", "games.log"});
   EXPECT_EQ(two.result.logs, (std::vector<std::string>{"games.log.1", "games.log"}));
@@ -70,25 +84,41 @@ TEST(ParseOptions, CommandLineErrors) {
     const char* console;
   };
   const Case cases[] = {
-      {{"korvane", "-x", "games.log"}, "unknown option -x\n"},
-      {{"korvane", "-", "games.log"}, "unknown option -\n"},
-      {{"korvane", "games.log", "-c"}, "option -c needs a value\n"},
-      {{"korvane", "-o"}, "option -o needs a value\n"},
-      {{"korvane", "-a"}, "no log file given\n"},
-      {{"korvane", "games.log", "-n"}, "option -n needs a value\n"},
+      {{"korvane", "-x", "games.log"}, "unknown option -x\ntry 'korvane --help'\n"},
+      {{"korvane", "-", "games.log"}, "unknown option -\ntry 'korvane --help'\n"},
+      {{"korvane", "--", "games.log"}, "unknown option --\ntry 'korvane --help'\n"},
+      {{"korvane", "--quiet", "games.log"}, "unknown option --quiet\ntry 'korvane --help'\n"},
+      {{"korvane", "--helpme", "games.log"}, "unknown option --helpme\ntry 'korvane --help'\n"},
+      {{"/opt/bin/q3stats", "-x", "games.log"}, "unknown option -x\ntry 'q3stats --help'\n"},
+      {{"korvane", "games.log", "-c"}, "option -c needs a value\ntry 'korvane --help'\n"},
+      {{"korvane", "-o"}, "option -o needs a value\ntry 'korvane --help'\n"},
+      {{"korvane", "-a"}, "no log file given\ntry 'korvane --help'\n"},
+      {{"korvane", "games.log", "-n"}, "option -n needs a value\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "0", "games.log"},
-       "option -n needs a number of games from 1 up, not '0'\n"},
+       "option -n needs a number of games from 1 up, not '0'\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "-5", "games.log"},
-       "option -n needs a number of games from 1 up, not '-5'\n"},
+       "option -n needs a number of games from 1 up, not '-5'\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "+5", "games.log"},
-       "option -n needs a number of games from 1 up, not '+5'\n"},
+       "option -n needs a number of games from 1 up, not '+5'\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "ten", "games.log"},
-       "option -n needs a number of games from 1 up, not 'ten'\n"},
+       "option -n needs a number of games from 1 up, not 'ten'\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "12x", "games.log"},
-       "option -n needs a number of games from 1 up, not '12x'\n"},
-      {{"korvane", "-n", "", "games.log"}, "option -n needs a number of games from 1 up, not ''\n"},
+       "option -n needs a number of games from 1 up, not '12x'\ntry 'korvane --help'\n"},
+      {{"korvane", "-n", "", "games.log"},
+       "option -n needs a number of games from 1 up, not ''\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "99999999999", "games.log"},
-       "option -n needs a number of games from 1 up, not '99999999999'\n"},
+       "option -n needs a number of games from 1 up, not '99999999999'\ntry 'korvane --help'\n"},
+      // A formula that means nothing ends the run before anything is read; the message
+      // says what and where.
+      {{"korvane", "-c", "X", "games.log"},
+       "invalid formula 'X': 'X' at character 1 is not a variable (F D K S T t), a number, an "
+       "operator or a bracket\n"},
+      {{"korvane", "-c", "", "games.log"}, "invalid formula '': it is empty\n"},
+      {{"korvane", "-c", "F-(D", "games.log"},
+       "invalid formula 'F-(D': '(' at character 3 is never closed\n"},
+      {{"korvane", "-c", "-a", "games.log"},
+       "invalid formula '-a': 'a' at character 2 is not a variable (F D K S T t), a number, an "
+       "operator or a bracket\n"},
       {{"korvane"}, ""},
   };
   for (const Case& c : cases) {
@@ -96,31 +126,28 @@ TEST(ParseOptions, CommandLineErrors) {
     EXPECT_TRUE(p.result.logs.empty()) << c.console;
     EXPECT_EQ(p.result.exit_status, 2) << c.console;
     EXPECT_EQ(p.console, c.console);
+    EXPECT_EQ(p.out, "") << c.console;
   }
 }
 
-TEST(PrintUsage, TenLinesWithTheProgramName) {
-  const std::string rest =
-      " [-a] [-c formula] [-o path] [-t path] [-v] <file>\n"
-      "  -a     - enables HTML-generation for *all* games\n"
-      "  -c <xy>- calculation-string for effectiveness\n"
-      "  -f     - turns fun-name colors off\n"
-      "  -o     - output directory (must exist, pix-dir too)\n"
-      "  -r     - replaces \" \" with \"_\" (player-names)\n"
-      "  -t     - sets the template-directory\n"
-      "  -v     - displays the version\n"
-      "  <file> - complete path to the \"games.log\" - file\n"
-      "           (e.g. C:\\Quake3\\baseq3\\games.log)\n";
+TEST(PrintUsage, HelpOnStandardOutputWithTheProgramName) {
+  CaptureStdout();
+  print_usage("/usr/local/bin/q3stats", stdout);
+  std::fflush(stdout);
+  const std::string named = GetCapturedStdout();
+  EXPECT_EQ(named.substr(0, named.find('\n')), "usage: q3stats [options] LOG...");
   CaptureStderr();
-  print_usage("/usr/local/bin/q3stats");
-  EXPECT_EQ(GetCapturedStderr(), "usage: q3stats" + rest);
-  CaptureStderr();
-  print_usage("anything");
-  EXPECT_EQ(GetCapturedStderr(), "usage: korvane" + rest);
-  Parsed h = parse({"prog", "-h", "x.log"});
-  EXPECT_TRUE(h.result.logs.empty());
-  EXPECT_EQ(h.result.exit_status, 0);
-  EXPECT_EQ(h.console, "usage: korvane" + rest);
+  print_usage("anything", stderr);
+  const std::string help = GetCapturedStderr();
+  EXPECT_EQ(help.substr(0, help.find('\n')), "usage: korvane [options] LOG...");
+  EXPECT_EQ(named.substr(named.find('\n')), help.substr(help.find('\n')));
+  for (const char* option : {"-h", "--help", "-?", "-HELP"}) {
+    Parsed h = parse({"prog", "x.log", option, "-x"});
+    EXPECT_TRUE(h.result.logs.empty()) << option;
+    EXPECT_EQ(h.result.exit_status, 0) << option;
+    EXPECT_EQ(h.console, "") << option;
+    EXPECT_EQ(h.out, help) << option;
+  }
 }
 
 TEST(MemoryLine, MillionsAndPaddedRemainder) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,6 +17,48 @@ bool is_operator(char c) {
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The end of the number that starts with the digit at position i: its digits and points.
+size_t number_end(std::string_view text, size_t i) {
+  while (i < text.size() && (is_digit(text[i]) || text[i] == '.'))
+    ++i;
+  return i;
+}
+
+// "'c' at character n" for the character at position i.
+std::string at(char c, size_t i) {
+  char where[64];
+  std::snprintf(where, sizeof where, "'%c' at character %zu", c, i + 1);
+  return where;
+}
+
+// The nearest character before position i that is neither a blank nor a ')', or '\0'.
+char before(std::string_view text, size_t i) {
+  while (i > 0) {
+    --i;
+    if (text[i] != ' ' && text[i] != ')') return text[i];
+  }
+  return '\0';
+}
+
+// The nearest character after position i that is neither a blank nor a '(', or '\0'.
+char after(std::string_view text, size_t i) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] != ' ' && text[i] != '(') return text[i];
+  }
+  return '\0';
+}
+
+// Whether c ends an operand: a variable, or the last digit or point of a number (a point
+// stands nowhere else in a formula that passed the check up to there).
+bool ends_operand(char c) {
+  return formula_is_variable(c) == 1 || is_digit(c) || c == '.';
+}
+
+// Whether c starts an operand: a variable, or the first digit of a number.
+bool starts_operand(char c) {
+  return formula_is_variable(c) == 1 || is_digit(c);
 }
 
 // Moves the top of `from` onto `to`.
@@ -110,6 +153,43 @@ int formula_is_variable(char c) {
   return c == 'D' || c == 'F' || c == 'K' || c == 'S' || c == 'T' || c == 't' ? 1 : 0;
 }
 
+std::optional<std::string> formula_problem(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return "it is empty";
+  // The characters first, so that a stray one is named as such and not as a missing
+  // operand; then the operators, then the brackets.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_digit(c)) {
+      i = number_end(text, i) - 1;
+    } else if (!is_operator(c) && c != '(' && c != ')' && c != ' ' && !formula_is_variable(c)) {
+      // A byte that does not print (a control byte, part of a UTF-8 letter) is shown by
+      // its value.
+      const auto byte = static_cast<unsigned char>(c);
+      char what[64];
+      if (byte > 32 && byte < 127) {
+        std::snprintf(what, sizeof what, "'%c' at character %zu", c, i + 1);
+      } else {
+        std::snprintf(what, sizeof what, "byte 0x%02X at character %zu", byte, i + 1);
+      }
+      return std::string(what) +
+             " is not a variable (F D K S T t), a number, an operator or a bracket";
+    }
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!is_operator(c)) continue;
+    if (!ends_operand(before(text, i))) return at(c, i) + " has no operand before it";
+    if (!starts_operand(after(text, i))) return at(c, i) + " has no operand after it";
+  }
+  std::vector<size_t> open;  // positions of the brackets not closed yet
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') open.push_back(i);
+    if (text[i] == ')' && !open.empty()) open.pop_back();
+  }
+  if (!open.empty()) return at('(', open.front()) + " is never closed";
+  return std::nullopt;
+}
+
 zel_cstack_ptr formula_compile(const char* text) {
   zel_cstack_ptr output(zel_cstack_new(1));
   zel_cstack_ptr operators(zel_cstack_new(1));
@@ -128,9 +208,7 @@ zel_cstack_ptr formula_compile(const char* text) {
     } else if (formula_is_variable(c)) {
       zel_cstack_push_char(output.get(), c);
     } else if (is_digit(c)) {
-      size_t end = i;
-      while (end < formula.size() && (is_digit(formula[end]) || formula[end] == '.'))
-        ++end;
+      const size_t end = number_end(formula, i);
       std::string number = formula.substr(i, std::min(end - i, kNumberLimit));
       zel_cstack_push(output.get(), number.c_str());
       i = end - 1;

@@ -7,11 +7,22 @@
 // the most recent pending operator to the output; '(' and every other character is
 // skipped. A missing operand counts as -100.
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "stats/all_games.h"
 #include "tools/zel_cstack.h"
 
 // 1 for D, F, K, S, T and t; 0 otherwise.
 int formula_is_variable(char c);
+
+// What makes a formula text mean nothing, and where (characters counted from 1), or none
+// for a formula that compiles to a value: a character that is not a variable letter, a
+// number, an operator, a bracket or a blank; an opening bracket never closed; an operator
+// without an operand on either side ("F+", "2**D", "-F"); an empty text. A ')' without an
+// open bracket is no fault: it closes the latest operator ("F-((D/2)+(S)))" is valid).
+std::optional<std::string> formula_problem(std::string_view text);
 
 // The compiled formula (owned by the caller), or null when memory for it cannot be had.
 zel_cstack_ptr formula_compile(const char* text);

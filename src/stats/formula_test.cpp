@@ -106,3 +106,54 @@ TEST(Formula, LongFormulasAndLiterals) {
 }
 
 }  // namespace
+
+TEST(FormulaProblem, MeaninglessFormulasAreNamedWithThePlace) {
+  struct Case {
+    const char* formula;
+    const char* problem;  // null: the formula is valid
+  };
+  const Case cases[] = {
+      {"F-((D/2)+(S))", nullptr},
+      {"F-((D/2)+(S)))", nullptr},  // a ')' without its '(' closes the latest operator
+      {"F)", nullptr},
+      {"(F-D)/2", nullptr},
+      {"F - D / 2", nullptr},
+      {"2.5*K", nullptr},
+      {"5.*F", nullptr},
+      {"T+1.2.3", nullptr},
+      {"t/60", nullptr},
+      {"(F+D)*(K+S)", nullptr},
+      {"F D", nullptr},
+      {"", "it is empty"},
+      {"   ", "it is empty"},
+      {"X",
+       "'X' at character 1 is not a variable (F D K S T t), a number, an operator or a bracket"},
+      {"F-d",
+       "'d' at character 3 is not a variable (F D K S T t), a number, an operator or a bracket"},
+      {".5*F",
+       "'.' at character 1 is not a variable (F D K S T t), a number, an operator or a bracket"},
+      {"F\tD",
+       "byte 0x09 at character 2 is not a variable (F D K S T t), a number, an operator or "
+       "a bracket"},
+      {"F+\xC3\xA9",
+       "byte 0xC3 at character 3 is not a variable (F D K S T t), a number, an "
+       "operator or a bracket"},
+      {"F-(D", "'(' at character 3 is never closed"},
+      {"((F)", "'(' at character 1 is never closed"},
+      {"F+", "'+' at character 2 has no operand after it"},
+      {"2**D", "'*' at character 2 has no operand after it"},
+      {"-F", "'-' at character 1 has no operand before it"},
+      {"F-(-D)", "'-' at character 2 has no operand after it"},
+      {"()+F", "'+' at character 3 has no operand before it"},
+      {"F*()", "'*' at character 2 has no operand after it"},
+      {"F/ ", "'/' at character 2 has no operand after it"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> problem = formula_problem(c.formula);
+    if (c.problem) {
+      EXPECT_EQ(problem.value_or("(valid)"), c.problem) << c.formula;
+    } else {
+      EXPECT_FALSE(problem) << c.formula << ": " << *problem;
+    }
+  }
+}
