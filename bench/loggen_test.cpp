@@ -51,7 +51,7 @@ TEST(LogGenerator, KorvaneReadsItWithOnlyTheMeantWarnings) {
   const std::regex expected(
       "(( ?[0-9][0-9] )*(Unknown item :  [0-9]+ (item_armor_jacket|weapon_grapplinghook|"
       "item_botroam)|Unknown Key-Word : -)?)|  parsed 12 games|  using [0-9]+ MB [0-9]{6} bytes "
-      "of memory");
+      "of memory|  maps.txt not read: No such file or directory; long map names off");
   while (std::getline(lines, line))
     EXPECT_TRUE(std::regex_match(line, expected)) << line;
   EXPECT_NE(console.find("parsed 12 games"), std::string::npos) << console;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "log/console.h"
 #include "log/int_scan.h"
 #include "tools/zel_tfile.h"
 
@@ -41,7 +42,7 @@ bool palette_load(Palette& palette, const char* path) {
                                                   static_cast<uint8_t>(blue & 0xff)};
     }
   }
-  std::fprintf(stderr, "  loaded %i palette-entries from %s\n", n, path);
+  print_progress("  loaded %i palette-entries from %s\n", n, path);
   return true;
 }
 

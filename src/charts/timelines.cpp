@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "log/console.h"
 #include "stats/ranking.h"
 #include "tools/zel_iarray.h"
 #include "tools/zel_parray.h"
@@ -60,7 +61,7 @@ void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
   std::snprintf(name.data(), name.size(), "%02i_ctftimeline.png", game.index);
   write_chart(out, name.data(), args, output_dir, palette, pool,
               team_series(game.capture_times, game.capture_values));
-  std::fprintf(stderr, "c%02i ", game.index);
+  print_progress("c%02i ", game.index);
 }
 
 void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
@@ -69,7 +70,7 @@ void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args
   std::snprintf(name.data(), name.size(), "%02i_teamtimeline.png", game.index);
   write_chart(out, name.data(), args, output_dir, palette, pool,
               team_series(game.score_times, game.score_values));
-  std::fprintf(stderr, "t%02i ", game.index);
+  print_progress("t%02i ", game.index);
 }
 
 void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
@@ -83,5 +84,5 @@ void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args
     series.add(p.event_times, p.event_frags);
   }
   write_chart(out, name.data(), args, output_dir, palette, pool, series);
-  std::fprintf(stderr, "p%02i ", game.index);
+  print_progress("p%02i ", game.index);
 }

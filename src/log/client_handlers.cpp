@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/game_time.h"
 #include "log/handler_support.h"
@@ -11,11 +12,11 @@ void handle_connect(const LogLine& line, Game& game) {
   // Negative numbers mark an unread client (-1) or a disconnected entry (kClientGone): an
   // entry with one would take the lines of clients that are no entries at all.
   if (!scan_int(text, pos, c) || c < 0) {
-    std::fprintf(stderr, "ClientConnect without client number\n");
+    warn_log_line(LogWarning::kConnectWithoutNumber, "ClientConnect without client number\n");
     return;
   }
   if (game_find_player(game, c) != -1) {
-    std::fprintf(stderr, "Client %i connected twice !\n", c);
+    warn_log_line(LogWarning::kConnectedTwice, "Client %i connected twice !\n", c);
     return;
   }
   // A game whose InitGame line stands at 0:00 starts with its first connection.
@@ -28,7 +29,7 @@ void handle_disconnect(const LogLine& line, Game& game) {
   int32_t c = read_client(line_text(line), pos);
   int P = game_find_player(game, c);
   if (P == -1) {
-    std::fprintf(stderr, "client %i disconnected before connecting\n", c);
+    warn_log_line(LogWarning::kUnknownClient, "client %i disconnected before connecting\n", c);
     return;
   }
   GamePlayer& player = *game.players[P];
@@ -39,6 +40,6 @@ void handle_disconnect(const LogLine& line, Game& game) {
 void handle_begin(const LogLine& line, Game& game) {
   size_t pos = 0;
   if (game_find_player(game, read_client(line_text(line), pos)) == -1) {
-    std::fprintf(stderr, "Unknown client\n");
+    warn_log_line(LogWarning::kUnknownClient, "Unknown client\n");
   }
 }

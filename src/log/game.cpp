@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "log/console.h"
 #include "log/fatal_error.h"
 #include "log/game_time.h"
 
@@ -64,7 +65,8 @@ int game_find_player(const Game& game, int32_t client) {
 
 int game_add_player(Game& game, int32_t client, int32_t time) {
   if (game.player_count >= kMaxPlayers) {
-    std::fprintf(stderr, "Client %i refused : %i players in game !\n", client, kMaxPlayers);
+    warn_log_line(LogWarning::kGameFull, "Client %i refused : %i players in game !\n", client,
+                  kMaxPlayers);
     return -1;
   }
   std::unique_ptr<GamePlayer> p = game_player_new();
@@ -96,9 +98,10 @@ void game_shutdown(Game& game, int32_t time) {
   for (auto& p : game.players) {
     if (p->play_time == 0) p->play_time = time_sub(time, p->join_time);
     if (!p->name) {
-      std::fprintf(stderr, "<null>-name ---> client %i on map %s at %i:%i\n", p->client,
-                   game.map_name ? game.map_name->c_str() : "(none)", game.start_time / 60,
-                   game.start_time % 60);
+      warn_log_line(LogWarning::kPlayerWithoutName,
+                    "<null>-name ---> client %i on map %s at %i:%i\n", p->client,
+                    game.map_name ? game.map_name->c_str() : "(none)", game.start_time / 60,
+                    game.start_time % 60);
     }
     game_player_push_event(*p, -1, -1, p->frags, game.duration);
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/info_string.h"
 
@@ -12,8 +13,8 @@ namespace {
 std::optional<LogLine> next_line(LogReader& log) {
   while (std::optional<std::string_view> text = log.read_log_line()) {
     if (std::optional<LogLine> line = parse_log_line(*text)) return line;
-    std::fprintf(stderr, "  LOG : line without time stamp skipped : %.60s\n",
-                 std::string(*text).c_str());
+    warn_log_line(LogWarning::kNoTimeStamp, "  LOG : line without time stamp skipped : %.60s\n",
+                  std::string(*text).c_str());
   }
   return std::nullopt;
 }
@@ -89,8 +90,8 @@ std::unique_ptr<Game> read_game(LogReader& log) {
       log.unread_line();
       return game;
     } else {
-      std::fprintf(stderr, "Unknown Key-Word : %.*s\n", static_cast<int>(keyword.size()),
-                   keyword.data());
+      warn_log_line(LogWarning::kUnknownKeyword, "Unknown Key-Word : %.*s\n",
+                    static_cast<int>(keyword.size()), keyword.data());
     }
   }
   return game;

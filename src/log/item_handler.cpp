@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 
@@ -36,7 +37,7 @@ void handle_item(const LogLine& line, Game& game) {
   size_t pos = 0;
   int P = game_find_player(game, read_client(text, pos));
   if (P == -1) {
-    std::fprintf(stderr, "Unknown client\n");
+    warn_log_line(LogWarning::kUnknownClient, "Unknown client\n");
     return;
   }
   // The item name is the word after the client number. A log line holds no white space
@@ -58,6 +59,7 @@ void handle_item(const LogLine& line, Game& game) {
     player.items[*item] += 1;
     game.items[*item] += 1;
   } else {
-    std::fprintf(stderr, "Unknown item : %.*s\n", static_cast<int>(text.size()), text.data());
+    warn_log_line(LogWarning::kUnknownItem, "Unknown item : %.*s\n", static_cast<int>(text.size()),
+                  text.data());
   }
 }

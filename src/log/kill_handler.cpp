@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 
@@ -83,7 +84,7 @@ void handle_kill(const LogLine& line, Game& game) {
   int K = k == kWorldClient ? kWorldClient : game_find_player(game, k);
   int V = game_find_player(game, v);
   if (K == -1 || V == -1) {
-    std::fprintf(stderr, "  KILL : Unknown client %i kills %i\n", k, v);
+    warn_log_line(LogWarning::kUnknownClient, "  KILL : Unknown client %i kills %i\n", k, v);
     return;
   }
   const bool by_player = K < game.player_count;
@@ -96,7 +97,7 @@ void handle_kill(const LogLine& line, Game& game) {
   }
 
   if (c < 0 || c >= kCauses) {
-    std::fprintf(stderr, "unknown weap : %i\n", c);
+    warn_log_line(LogWarning::kUnknownWeapon, "unknown weap : %i\n", c);
     c = 0;
   }
   if (by_player && K != V) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "log/console.h"
 #include "tools/zel_string.h"
 #include "tools/zel_tfile.h"
 
@@ -38,7 +39,7 @@ bool map_names_load(const char* path) {
       std::fprintf(stderr, "  MAPNAME_LOADER: cant parse line : %s\n", text ? text : "");
     }
   }
-  std::fprintf(stderr, "loaded %i map-names\n", static_cast<int>(map_keys.size()));
+  print_progress("loaded %i map-names\n", static_cast<int>(map_keys.size()));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 
@@ -34,14 +35,14 @@ void handle_score(const LogLine& line, Game& game) {
   }
   int P = game_find_player(game, c);
   if (P == -1) {
-    std::fprintf(stderr, "  SCORE: Unknown client %i\n", c);
+    warn_log_line(LogWarning::kUnknownClient, "  SCORE: Unknown client %i\n", c);
     return;
   }
   GamePlayer& player = *game.players[P];
   player.ping = ping;
   player.score = score;
   if (score != player.frags && game.game_type != 4) {
-    std::fprintf(stderr, "\n%s : _score-mismatch_(q3:%i - %i)_ <- ",
-                 player.name ? player.name->c_str() : "(no name)", score, player.frags);
+    warn_log_line(LogWarning::kScoreMismatch, "\n%s : _score-mismatch_(q3:%i - %i)_ <- ",
+                  player.name ? player.name->c_str() : "(no name)", score, player.frags);
   }
 }

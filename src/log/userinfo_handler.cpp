@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "log/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 #include "log/info_string.h"
@@ -30,7 +31,7 @@ void handle_userinfo(const LogLine& line, Game& game) {
   int32_t c = read_client(text, pos);
   int P = game_find_player(game, c);
   if (P == -1) {
-    std::fprintf(stderr, "  UINFO: Unknown client %i\n", c);
+    warn_log_line(LogWarning::kUnknownClient, "  UINFO: Unknown client %i\n", c);
     return;
   }
   GamePlayer& player = *game.players[P];
@@ -40,7 +41,8 @@ void handle_userinfo(const LogLine& line, Game& game) {
     player.name = clean_name(raw, settings().replace_spaces);
     player.raw_name = std::string(raw);
   } else {
-    std::fprintf(stderr, "STRANGE : %.*s\n", static_cast<int>(text.size()), text.data());
+    warn_log_line(LogWarning::kUserinfoWithoutName, "STRANGE : %.*s\n",
+                  static_cast<int>(text.size()), text.data());
   }
 
   int32_t team = info_number(text, "\\t\\");

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -90,8 +92,11 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
     const std::string template_path = std::string(template_dir) + "/" + page.template_name;
     template_file = open_file(template_path.c_str(), "rb");
     if (!template_file) {
+      const int why = errno;
       std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n", template_path.c_str(),
                    page.template_name.c_str(), shown_params);
+      std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n", std::strerror(why),
+                   template_dir);
       return false;
     }
     if (std::optional<std::string> text = whole_text(template_file.get())) {
@@ -102,8 +107,11 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
   const std::string output_path = std::string(output_dir) + "/" + page.output_name;
   RewriteHandle out = open_for_rewrite(output_path.c_str());
   if (!out) {
+    const int why = errno;
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", output_path.c_str(),
                  page.template_name.c_str(), shown_params);
+    std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", std::strerror(why),
+                 output_dir);
     return false;
   }
   std::setvbuf(out.get(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());

@@ -61,7 +61,9 @@ struct SiteRun {
 TEST(WriteCreditLine, NamesTheProductAndItsVersion) {
   const std::string line = credit();
   // No placeholder address: until the project has a home, the line names no address at all.
-  EXPECT_EQ(line, "\n\n\n<br><br><br>\n<small><small><center>Korvane (2.1)</center></small></small><br>\n");
+  EXPECT_EQ(
+      line,
+      "\n\n\n<br><br><br>\n<small><small><center>Korvane (2.1)</center></small></small><br>\n");
 }
 
 TEST(GeneratePages, CopiesATemplateWithoutTagsByteForByte) {
@@ -166,14 +168,17 @@ TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
   SiteRun r;
   EXPECT_FALSE(r.run());
   EXPECT_EQ(r.console, "ERROR opening template-file \"" + r.templates() +
-                           "/index.html\" -> index.html, (null)\n");
+                           "/index.html\" -> index.html, (null)\n"
+                           "  No such file or directory: templates are read from '" +
+                           r.templates() + "' (set with -t)\n");
 
   SiteRun s;
   s.add("index.html", "<KRV_HTML FILE=missing.html GAMEID=0001>");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.console, "ERROR opening template-file \"" + s.templates() +
                            "/missing.html\" -> missing.html, <KRV_HTML FILE=missing.html "
-                           "GAMEID=0001>\n");
+                           "GAMEID=0001>\n  No such file or directory: templates are read from '" +
+                           s.templates() + "' (set with -t)\n");
   EXPECT_EQ(s.page("index.html"), credit());
 
   SiteRun t;
@@ -181,8 +186,10 @@ TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
   t.add("a.html", "A");
   fs::create_directories(t.output() + "/a.html");  // a folder where the page would be
   EXPECT_FALSE(t.run());
-  EXPECT_EQ(t.console,
-            "ERROR opening file \"" + t.output() + "/a.html\" -> a.html, <KRV_HTML FILE=a.html>\n");
+  EXPECT_EQ(t.console, "ERROR opening file \"" + t.output() +
+                           "/a.html\" -> a.html, <KRV_HTML FILE=a.html>\n"
+                           "  Is a directory: pages are written into '" +
+                           t.output() + "' (set with -o)\n");
 }
 
 TEST(GeneratePages, CreatesTheOutputFolderOrSaysWhyNot) {

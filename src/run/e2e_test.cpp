@@ -25,17 +25,24 @@ namespace {
 const std::string kSource = KORVANE_SOURCE_DIR;
 
 struct Result {
-  std::string console;
+  std::string console;  // standard error
   int status;
+  std::string out;  // standard output
 };
 
+// Runs one case; args are shell words, as in cases.txt.
 Result run_case(const std::string& args, const std::string& site = "") {
-  std::string command = kSource + "/scripts/e2e-run " KORVANE_BINARY " " + args;
+  testing_support::TempDir dir;
+  const std::string out = (dir.path() / "stdout").string();
+  std::string command =
+      "E2E_STDOUT='" + out + "' " + kSource + "/scripts/e2e-run " KORVANE_BINARY " " + args;
   if (!site.empty()) command = "E2E_SITE=" + site + " " + command;
   testing_support::CommandResult r = testing_support::run_command(command);
-  return {r.output, r.status};
+  return {r.output, r.status, testing_support::read_file(out)};
 }
 
+// Each case of cases.txt: its exit status, its standard error byte for byte, and its
+// standard output (empty where the case has no golden .stdout file).
 TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
   std::ifstream cases(kSource + "/testdata/e2e/cases.txt");
   std::string line;
@@ -46,9 +53,10 @@ TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
     std::string name = line.substr(0, bar1);
     int status = std::stoi(line.substr(bar1 + 1, bar2 - bar1 - 1));
     Result r = run_case(line.substr(bar2 + 1));
+    const std::string golden = kSource + "/testdata/e2e/" + name;
     EXPECT_EQ(r.status, status) << name;
-    EXPECT_EQ(r.console, testing_support::read_file(kSource + "/testdata/e2e/" + name + ".stderr"))
-        << name;
+    EXPECT_EQ(r.console, testing_support::read_file(golden + ".stderr")) << name;
+    EXPECT_EQ(r.out, testing_support::read_file(golden + ".stdout")) << name;
     ++ran;
   }
   EXPECT_GT(ran, 0);
@@ -113,7 +121,7 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   testing_support::CommandResult run =
       testing_support::run_command("cd '" + dir.path().string() + "' && " KORVANE_BINARY " -t '" +
                                    templates + "' -o site damaged.log 2>&1 >/dev/null");
-  Result buffered{run.output, run.status};
+  Result buffered{run.output, run.status, ""};
 
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());

@@ -179,21 +179,26 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
       {"log emptied by rotation",
        {{"games.log", ""}},
        "games.log",
+       "  maps.txt not read: No such file or directory; long map names off\n"
        "\n  parsed 0 games\nno game in 'games.log': nothing written to 'site'\n"},
       {"rotated pair, both empty",
        {{"games.log.1", ""}, {"games.log", " 0:00 ------\n"}},
        "games.log.1 games.log",
+       "  maps.txt not read: No such file or directory; long map names off\n"
        "\n  parsed 0 games\nno game in 'games.log.1', 'games.log': nothing written to 'site'\n"},
       {"no game with an Exit line",
        {{"games.log", no_exit + no_exit}},
        "games.log",
+       "  maps.txt not read: No such file or directory; long map names off\n"
        "\n  parsed 0 games\n  2 games without an Exit line left out (-a keeps them)\n"
        "no game with an Exit line in 'games.log' (2 without one; -a keeps them): nothing "
        "written to 'site'\n"},
       {"a log absent, the other empty",
        {{"games.log", ""}},
        "games.log.1 games.log",
-       "failed to open 'games.log.1'\n\n  parsed 0 games\nno game in 'games.log': nothing "
+       "failed to open 'games.log.1'\n"
+       "  maps.txt not read: No such file or directory; long map names off\n"
+       "\n  parsed 0 games\nno game in 'games.log': nothing "
        "written to 'site'\n"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,10 @@
 // korvane: turns a games.log into a web site of statistics.
 
+#include <cstdio>
 #include <new>
+#include <string>
 
+#include "log/console.h"
 #include "log/fatal_error.h"
 #include "log/settings.h"
 #include "run/console_buffer.h"
@@ -22,5 +25,11 @@ int main(int argc, char** argv) {
   if (!s.template_dir) s.template_dir = "Templates/framed";
   if (!s.output_dir) s.output_dir = "Html_log";
   if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
-  return process_log(options.logs) ? 0 : 1;
+  const bool done = process_log(options.logs);
+  // Quiet, the warnings about log lines come down to one line.
+  if (s.quiet) {
+    const std::string summary = log_warning_summary();
+    if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+  }
+  return done ? 0 : 1;
 }

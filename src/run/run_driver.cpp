@@ -1,5 +1,6 @@
 #include "run/run_driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "log/console.h"
 #include "log/game_reader.h"
 #include "log/log_files.h"
 #include "log/log_reader.h"
@@ -42,9 +44,9 @@ ReadGames read_games(LogReader& log, int max_games) {
     std::unique_ptr<Game> game = read_game(log);
     if (!game) break;
     if (game->complete == 1) {
-      std::fprintf(stderr, "%02i ", read.retained);
+      print_progress("%02i ", read.retained);
     } else if (settings().keep_all_games) {
-      std::fprintf(stderr, " %02i ", read.retained);
+      print_progress(" %02i ", read.retained);
     } else {
       ++read.left_out;
       continue;
@@ -75,10 +77,10 @@ std::string quoted_list(const std::vector<std::string>& paths) {
 void print_left_out(const ReadGames& read) {
   const int kept = static_cast<int>(read.games.size());
   if (kept < read.retained)
-    std::fprintf(stderr, "  kept the latest %i of %i games\n", kept, read.retained);
+    print_progress("  kept the latest %i of %i games\n", kept, read.retained);
   if (read.left_out > 0) {
-    std::fprintf(stderr, "  %i %s without an Exit line left out (-a keeps them)\n", read.left_out,
-                 read.left_out == 1 ? "game" : "games");
+    print_progress("  %i %s without an Exit line left out (-a keeps them)\n", read.left_out,
+                   read.left_out == 1 ? "game" : "games");
   }
 }
 
@@ -100,8 +102,8 @@ void print_nothing_written(const ReadGames& read, const std::vector<std::string>
 }  // namespace
 
 void print_memory_line(int64_t bytes) {
-  std::fprintf(stderr, "  using %li MB %06li bytes of memory\n", static_cast<long>(bytes / 1000000),
-               static_cast<long>(bytes % 1000000));
+  print_progress("  using %li MB %06li bytes of memory\n", static_cast<long>(bytes / 1000000),
+                 static_cast<long>(bytes % 1000000));
 }
 
 bool process_log(const std::vector<std::string>& paths) {
@@ -117,11 +119,16 @@ bool process_log(const std::vector<std::string>& paths) {
     return false;
   }
 
-  (void)map_names_load("maps.txt");  // optional: without it the short names are shown
+  // Optional: without it the short names are shown, and the console says so.
+  errno = 0;
+  if (!map_names_load("maps.txt")) {
+    print_progress("  maps.txt not read: %s; long map names off\n",
+                   std::strerror(errno != 0 ? errno : ENOENT));
+  }
 
   LogReader log(logs.stream());
   ReadGames read = read_games(log, settings().max_games);
-  std::fprintf(stderr, "\n  parsed %i games\n", read.retained);
+  print_progress("\n  parsed %i games\n", read.retained);
   print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.
   bool read_failed = false;
@@ -153,7 +160,7 @@ bool process_log(const std::vector<std::string>& paths) {
     derive_player_figures(*player, formula.get());
   memory += all_games_mem(*totals);
   print_memory_line(memory);
-  std::fprintf(stderr, "  writing HTML-pages and png-images\n");
+  print_progress("  writing HTML-pages and png-images\n");
   // Standard error is buffered: the console shows everything so far before the pages,
   // which may take long, are written.
   std::fflush(stderr);
@@ -162,7 +169,7 @@ bool process_log(const std::vector<std::string>& paths) {
       generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
                      s.output_dir.value_or("").c_str(), s.template_dir.value_or("").c_str());
 
-  std::fprintf(stderr, "\ndone\n");
+  print_progress("\ndone\n");
   std::fflush(stderr);
   map_names_free();
   return written && !open_failed && !read_failed;

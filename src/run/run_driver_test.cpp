@@ -23,6 +23,10 @@ std::string game_text(char kind, int n) {
   return text + " 0:11 ShutdownGame:\n";
 }
 
+// The console's note of a run started where there is no maps.txt, as the tests are.
+const std::string kNoMapNames =
+    "  maps.txt not read: No such file or directory; long map names off\n";
+
 struct RunResult {
   bool result;
   std::string console;
@@ -119,7 +123,7 @@ TEST(ProcessLog, LogsThatCannotBeOpened) {
   RunResult some = run_logs(dir, {absent, log, absent});
   EXPECT_FALSE(some.result);
   EXPECT_EQ(some.console.substr(0, some.console.find("00 ")),
-            "failed to open '" + absent + "'\nfailed to open '" + absent + "'\n");
+            "failed to open '" + absent + "'\nfailed to open '" + absent + "'\n" + kNoMapNames);
   EXPECT_NE(some.console.find("\ndone\n"), std::string::npos) << some.console;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"));
 }
@@ -129,7 +133,7 @@ TEST(ProcessLog, AFolderAsALogIsAReadErrorAndTheOthersAreRead) {
   const std::string folder = dir.path().string();
   RunResult alone = run_logs(dir, {folder});
   EXPECT_FALSE(alone.result);
-  EXPECT_EQ(alone.console, "\n  parsed 0 games\nfailed to read '" + folder +
+  EXPECT_EQ(alone.console, kNoMapNames + "\n  parsed 0 games\nfailed to read '" + folder +
                                "': Is a directory\nno game in '" + folder +
                                "': nothing written to '" + folder + "/site'\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
@@ -167,7 +171,7 @@ TEST(ProcessLog, NoGameKeptWritesNothing) {
     const std::string log = dir.write("games.log", c.log);
     const std::string site = (dir.path() / "site").string();
     RunResult run = run_logs(dir, {log}, 1024, c.all);
-    std::string expected(c.console);
+    std::string expected = kNoMapNames + c.console;
     expected.replace(expected.find("%s"), 2, log);
     expected.replace(expected.find("%s"), 2, site);
     EXPECT_FALSE(run.result) << c.name;

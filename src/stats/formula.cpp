@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log/console.h"
+
 namespace {
 
 // Number literals keep at most this many characters; the digits beyond are skipped.
@@ -201,7 +203,8 @@ zel_cstack_ptr formula_compile(const char* text) {
       if (operators->count > 0) {
         move_top(operators.get(), output.get());
       } else {
-        std::fprintf(stderr, "ERROR in calculation\n");
+        // No fault (the formula check lets a ')' close nothing), so quiet runs leave it out.
+        print_progress("ERROR in calculation\n");
       }
     } else if (is_operator(c)) {
       zel_cstack_push_char(operators.get(), c);

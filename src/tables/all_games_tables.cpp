@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "log/console.h"
 #include "stats/derived_figures.h"
 #include "tables/html_text.h"
 
@@ -215,7 +216,7 @@ void write_all_players_cells(std::FILE* out, const AllGamesPlayer& player, const
 
 void write_all_players_table(std::FILE* out, const AllGames& totals, const TableColors& colors,
                              PageQueue& queue, int sort_key, bool human_only, bool fun_colors) {
-  std::fprintf(stderr, ".");
+  print_progress(".");
 
   // A stable sort keeps equal players in the order of their first appearance, in
   // n log n time even for tens of thousands of names.

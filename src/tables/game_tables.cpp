@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "log/console.h"
 #include "log/map_names.h"
 #include "log/vocabulary.h"
 #include "stats/derived_figures.h"
@@ -45,7 +46,7 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
   int countdown = columns;
   int i = 0;
   for (const auto& game : games) {
-    std::fprintf(stderr, "%02i ", i);
+    print_progress("%02i ", i);
     const std::string page = game_page_name(i);
     if (columns > 0) std::fprintf(out, "<td width=%i%%>", width);
     // The map name comes from the log: it is written escaped in the place of the "%s".

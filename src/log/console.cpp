@@ -1,0 +1,102 @@
+#include "log/console.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <string_view>
+
+#include "log/settings.h"
+
+namespace {
+
+struct WarningKind {
+  LogWarning kind;
+  std::string_view label;  // in the summary line
+  bool skipped;            // the line was left out of the counting
+};
+
+// In the order of LogWarning.
+constexpr WarningKind kWarningKinds[] = {
+    {LogWarning::kUnknownKeyword, "Unknown Key-Word", true},
+    {LogWarning::kNoTimeStamp, "line without time stamp", true},
+    {LogWarning::kUnknownClient, "unknown client", true},
+    {LogWarning::kConnectWithoutNumber, "ClientConnect without client number", true},
+    {LogWarning::kConnectedTwice, "client connected twice", true},
+    {LogWarning::kGameFull, "client refused (game full)", true},
+    {LogWarning::kUnknownItem, "unknown item", false},
+    {LogWarning::kUnknownWeapon, "unknown weapon", false},
+    {LogWarning::kUserinfoWithoutName, "userinfo without name", false},
+    {LogWarning::kScoreMismatch, "score mismatch", false},
+    {LogWarning::kPlayerWithoutName, "player without name", false},
+};
+constexpr size_t kKinds = std::size(kWarningKinds);
+
+constexpr bool kinds_in_order() {
+  for (size_t i = 0; i < kKinds; ++i) {
+    if (static_cast<size_t>(kWarningKinds[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(kinds_in_order(), "kWarningKinds follows the order of LogWarning");
+
+std::array<long, kKinds> warning_counts{};
+
+// "N (label n, label n)" for the kinds counted that are (or are not) skipped lines, the
+// largest count first; the total in `total`.
+std::string kinds_text(bool skipped, long& total) {
+  std::array<size_t, kKinds> order;
+  for (size_t i = 0; i < kKinds; ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [](size_t a, size_t b) { return warning_counts[a] > warning_counts[b]; });
+  std::string list;
+  total = 0;
+  for (size_t i : order) {
+    if (warning_counts[i] == 0 || kWarningKinds[i].skipped != skipped) continue;
+    if (!list.empty()) list += ", ";
+    list += std::string(kWarningKinds[i].label) + " " + std::to_string(warning_counts[i]);
+    total += warning_counts[i];
+  }
+  return list;
+}
+
+}  // namespace
+
+void print_progress(const char* format, ...) {
+  if (settings().quiet) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+void warn_log_line(LogWarning kind, const char* format, ...) {
+  warning_counts[static_cast<size_t>(kind)] += 1;
+  if (settings().quiet) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+std::string log_warning_summary() {
+  long skipped = 0, noted = 0;
+  const std::string skipped_kinds = kinds_text(true, skipped);
+  const std::string noted_kinds = kinds_text(false, noted);
+  if (skipped == 0 && noted == 0) return "";
+  std::string summary = "korvane: ";
+  if (skipped > 0) {
+    summary += std::to_string(skipped) + (skipped == 1 ? " log line" : " log lines") +
+               " skipped (" + skipped_kinds + ")";
+  }
+  if (noted > 0) {
+    summary += skipped > 0 ? ", " + std::to_string(noted)
+                           : std::to_string(noted) + (noted == 1 ? " log line" : " log lines");
+    summary += " with warnings (" + noted_kinds + ")";
+  }
+  return summary;
+}
+
+void reset_log_warnings() {
+  warning_counts.fill(0);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The console of a run (standard error) beside its errors: the progress text and the
+// warnings about lines of the log. With -q (settings().quiet) neither is printed; the
+// warnings are counted by kind, and the run ends with one line that sums them up.
+// Errors (a file not opened, a template not found) are printed by their code as ever.
+
+#include <cstdio>
+#include <string>
+
+// Progress of a run (game numbers, the phase lines, the marks of pages and charts) and
+// its notes that are no errors (no maps.txt). Printed on standard error like fprintf,
+// unless quiet.
+void print_progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// What a warning about a line of the log says happened to it.
+enum class LogWarning {
+  kUnknownKeyword,        // the line was skipped
+  kNoTimeStamp,           // skipped
+  kUnknownClient,         // skipped
+  kConnectWithoutNumber,  // skipped
+  kConnectedTwice,        // skipped
+  kGameFull,              // skipped: the client was refused
+  kUnknownItem,           // the pickup is counted, not the item
+  kUnknownWeapon,         // the kill is counted under no weapon
+  kUserinfoWithoutName,   // the rest of the userinfo is read
+  kScoreMismatch,         // the server's score differs from the counted frags
+  kPlayerWithoutName,     // a player left the game without a name
+};
+
+// Prints a warning about a line of the log like fprintf, unless quiet, and counts it
+// under its kind.
+void warn_log_line(LogWarning kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The summary of the warnings counted so far, or an empty text when there were none:
+// "korvane: 12 log lines skipped (Unknown Key-Word 10, line without time stamp 2)", the
+// kinds by count, highest first; warnings about lines that were still counted follow as
+// ", 3 with warnings (score mismatch 3)".
+std::string log_warning_summary();
+
+// Forgets the counts (a new run starts).
+void reset_log_warnings();
