@@ -12,6 +12,11 @@ namespace {
 // The fraction cut off towards zero. Values beyond the int range (a far point, a damaged
 // time stamp) give the nearest int, so no conversion is undefined.
 int32_t trunc_int(double v) {
+  // Every pixel of a line passes here, nearly always with a value well inside the range:
+  // one test lets those through (a NaN fails it and goes on to the checks below).
+  if (v > static_cast<double>(INT32_MIN) && v < static_cast<double>(INT32_MAX)) {
+    return static_cast<int32_t>(v);
+  }
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
   if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
