@@ -154,15 +154,16 @@
     });
   }
 
-  // A head cell over a text column (its first row's cell is align=left) gets class "text",
-  // so the style sheet can set it over the text.
+  // A head cell over a text column (its first row's cell is align=left, or it heads the
+  // names) gets class "text", so the style sheet can set it over the text.
   function textHeads(table) {
     var head = headRow(table);
     if (!head) return;
     var first = head.nextElementSibling || (head.parentNode.nextElementSibling && head.parentNode.nextElementSibling.rows[0]);
     if (!first) return;
     for (var c = 0; c < head.cells.length && c < first.cells.length; c++) {
-      if ((first.cells[c].getAttribute("align") || "").toLowerCase() === "left") head.cells[c].classList.add("text");
+      var left = (first.cells[c].getAttribute("align") || "").toLowerCase() === "left";
+      if (left || head.cells[c].textContent.trim() === "Name") head.cells[c].classList.add("text");
     }
   }
 
@@ -244,7 +245,7 @@
 
   function start() {
     Array.prototype.forEach.call(document.querySelectorAll("table[data-lead]"), leadColumn);
-    Array.prototype.forEach.call(document.querySelectorAll("table.gamelist"), textHeads);
+    Array.prototype.forEach.call(document.querySelectorAll("table.gamelist, table.own"), textHeads);
     Array.prototype.forEach.call(document.querySelectorAll("table.sortable"), makeSortable);
     Array.prototype.forEach.call(document.querySelectorAll("table[data-filter]"), addFilter);
     chartAlt();
