@@ -162,15 +162,21 @@ TEST(HandleItem, ItemsUnknownItemsAndClients) {
                   " 1:01 Item: 1 item_health\n"
                   " 1:02 Item: 1 item_health_mega\n"
                   " 1:03 Item: 1 item_armor_jacket\n"
-                  " 1:04 Item: 7 item_health\n");
-  EXPECT_EQ(r.console, "Unknown item :  1 item_armor_jacket\nUnknown client\n");
+                  " 1:04 Item: 7 item_health\n"
+                  // The name is the word after the number, whatever follows it.
+                  " 1:05 Item: 1 item_health_mega dropped\n"
+                  " 1:06 Item: 1   item_health \n"
+                  " 1:07 Item: 1 item_health_megaX\n");
+  EXPECT_EQ(r.console,
+            "Unknown item :  1 item_armor_jacket\nUnknown client\n"
+            "Unknown item :  1 item_health_megaX\n");
   const Game& g = *r.game;
   EXPECT_EQ(g.items[17], 1);
-  EXPECT_EQ(g.items[16], 1);
-  EXPECT_EQ(g.items[18], 1);
+  EXPECT_EQ(g.items[16], 2);
+  EXPECT_EQ(g.items[18], 2);
   EXPECT_EQ(g.players[0]->items[17], 1);
-  EXPECT_EQ(g.players[0]->item_pickups, 4);
-  EXPECT_EQ(g.item_pickups, 5);
+  EXPECT_EQ(g.players[0]->item_pickups, 7);
+  EXPECT_EQ(g.item_pickups, 8);
 }
 
 TEST(HandleClients, ConnectDisconnectBeginWarnings) {

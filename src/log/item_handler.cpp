@@ -44,9 +44,16 @@ void handle_item(const LogLine& line, Game& game) {
   // but blanks (every other white-space byte ends a line), so the word ends at a blank.
   while (pos < text.size() && text[pos] == ' ')
     ++pos;
-  size_t end = text.find(' ', pos);
-  if (end == std::string_view::npos) end = text.size();
-  std::optional<int> item = item_by_key(text.substr(pos, end - pos));
+  // Most lines end with the name: the rest of the text is tried as a key first (no key
+  // holds a blank, so a match is a word that ends the text), and searched for a blank only
+  // when it is none.
+  size_t end = text.size();
+  std::optional<int> item = item_by_key(text.substr(pos));
+  if (!item) {
+    end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    item = item_by_key(text.substr(pos, end - pos));
+  }
 
   GamePlayer& player = *game.players[P];
   player.item_pickups += 1;

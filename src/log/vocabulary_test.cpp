@@ -39,6 +39,8 @@ TEST(Vocabulary, EveryItemKeyAndItsNearMisses) {
   };
   int misses_seen = 0;
   for (int i = 0; i < kItems; ++i) {
+    // The item handler tries the rest of a line as a key before it looks for a blank.
+    EXPECT_EQ(kItemTable[i].key.find(' '), std::string_view::npos) << kItemTable[i].key;
     const std::string key(kItemTable[i].key);
     EXPECT_EQ(item_by_key(key), i) << key;
     std::string upper = key;
