@@ -8,6 +8,7 @@
 #include "charts/timelines.h"
 #include "log/map_names.h"
 #include "pages/tag_attributes.h"
+#include "pages/tag_names.h"
 #include "pages/value_tags.h"
 #include "stats/awards.h"
 #include "tables/all_games_tables.h"
@@ -39,7 +40,7 @@ struct Expansion {
 // A tag of one of the tables below: its name and what it writes. expand returns false
 // when the tag could not be written on this page (it then counts as unknown).
 struct TagRow {
-  const char* name;
+  std::string_view name;
   bool (*expand)(const Expansion& e);
 };
 
@@ -477,12 +478,13 @@ const TagRow kSecondGroupTags[] = {
     {"KRV_HTML", queue_html_page},
 };
 
-// Expands every row whose name the tag holds; true when any of them was written.
+// Expands every row whose name the tag holds, in table order; true when any of them was
+// written.
 template <size_t N>
-bool expand_rows(const TagRow (&rows)[N], const Expansion& e) {
+bool expand_rows(const TagRow (&rows)[N], const TagNames& names, const Expansion& e) {
   bool handled = false;
   for (const TagRow& row : rows) {
-    if (e.has(row.name) && row.expand(e)) handled = true;
+    if (names.holds(row.name) && row.expand(e)) handled = true;
   }
   return handled;
 }
@@ -493,15 +495,16 @@ void dispatch_tag(std::string_view tag, const PageContext& context) {
   const PageTarget page = page_target(context.params, *context.games, *context.totals);
   const TableColors colors = table_colors(tag);
   const Expansion e{tag, context, page, context.out, colors};
+  const TagNames names(tag);
 
   bool handled = false;
   if (page.game) {
-    handled = expand_rows(kGameTags, e);
-    if (page.player && expand_rows(kPlayerTags, e)) handled = true;
+    handled = expand_rows(kGameTags, names, e);
+    if (page.player && expand_rows(kPlayerTags, names, e)) handled = true;
     if (handled) return;
   }
-  if (expand_rows(kAllGamesTags, e)) return;
-  handled = expand_rows(kSecondGroupTags, e);
+  if (expand_rows(kAllGamesTags, names, e)) return;
+  handled = expand_rows(kSecondGroupTags, names, e);
   if (e.has("_VW_") || e.has("_VI_") || e.has("_VG_")) {
     handled = write_value_tag(context.out, tag, page, context);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/html_out.h"
+
 namespace {
 
 // What tells the four grids apart: the width of the number cells (the label cell takes the
@@ -45,7 +47,7 @@ void write_grid(std::FILE* out, const std::array<int32_t, N>& counts, const std:
                 std::string_view (*label)(int), int columns, bool show_all,
                 const GridStyle& style) {
   if (style.nothing_text && counts[static_cast<size_t>(order.front())] <= 0) {
-    std::fprintf(out, "%s", style.nothing_text);
+    write_text(out, style.nothing_text);
     return;
   }
   int per_row = columns < 0 ? 3 : columns == 0 ? 1 : columns;
@@ -54,17 +56,15 @@ void write_grid(std::FILE* out, const std::array<int32_t, N>& counts, const std:
   for (int index : order) {
     int32_t count = counts[static_cast<size_t>(index)];
     if (!show_all && count <= 0) break;  // the order puts every such count last
-    std::string text(label(index));
     int label_width = width - style.number_width;
-    // clang-format off
-    std::fprintf(out, "<td width=%i%%>%s</td><td width=%i%%>%i</td>\n", label_width, text.c_str(), style.number_width, count);
-    // clang-format on
+    write_fragments(out, "<td width=", label_width, "%>", label(index),
+                    "</td><td width=", style.number_width, "%>", count, "</td>\n");
     if (--countdown <= 0) {
       countdown = per_row;
-      std::fprintf(out, "%s", style.row_break);
+      write_text(out, style.row_break);
     }
   }
-  std::fprintf(out, "</tr>\n");
+  write_text(out, "</tr>\n");
 }
 
 // Adds one count to a sum; a sum beyond the int range stays at its end.

@@ -7,6 +7,7 @@
 
 #include "log/vocabulary.h"
 #include "stats/ranking.h"
+#include "tables/html_out.h"
 #include "tables/html_text.h"
 #include "tables/player_ranking.h"
 
@@ -74,41 +75,42 @@ void write_kill_table(std::FILE* out, const Game& game, const TableColors& color
   // The column width counts every player, the waiting players of a tournament included.
   const int width = 100 / (static_cast<int>(game.players.size()) + 1);
 
-  std::fprintf(out, "<td> </td>\n");
+  write_text(out, "<td> </td>\n");
   for (int position : shown) {
     const GamePlayer& p = player_at(game, position);
-    std::fprintf(out, "<td valign=bottom align=center width=%i%%", width);
+    write_fragments(out, "<td valign=bottom align=center width=", width, "%");
     const std::optional<std::string>& color = player_team_color(p, colors);
     if (color)
-      std::fprintf(out, " bgcolor=\"%s\">\n", color->c_str());
+      write_fragments(out, " bgcolor=\"", color->c_str(), "\">\n");
     else
-      std::fprintf(out, ">\n");
-    std::fprintf(out, "<small><small>");
+      write_text(out, ">\n");
+    write_text(out, "<small><small>");
     write_rendered_name(out, name_of(p), fun_colors);
-    std::fprintf(out, "</small></small>");
-    std::fprintf(out, "</td>");
+    write_text(out, "</small></small>");
+    write_text(out, "</td>");
   }
   for (size_t j = 0; j < shown.size(); ++j) {
     const GamePlayer& killer = player_at(game, shown[j]);
-    std::fprintf(out, "</tr><tr><td align=right height=30");
+    write_text(out, "</tr><tr><td align=right height=30");
     const std::optional<std::string>& color = player_team_color(killer, colors);
     if (color)
-      std::fprintf(out, " bgcolor=\"%s\">\n", color->c_str());
+      write_fragments(out, " bgcolor=\"", color->c_str(), "\">\n");
     else
-      std::fprintf(out, ">\n");
-    std::fprintf(out, "<small>");
+      write_text(out, ">\n");
+    write_text(out, "<small>");
     write_rendered_name(out, name_of(killer), fun_colors);
-    std::fprintf(out, "</small></td>");
+    write_text(out, "</small></td>");
     for (size_t k = 0; k < shown.size(); ++k) {
       const int32_t count = kills_of_entry(killer, shown[k]);
-      if (k == j && colors.suicide)
-        std::fprintf(out, "<td align=center bgcolor=\"%s\">%i</td>", colors.suicide->c_str(),
-                     count);
-      else
-        std::fprintf(out, "<td align=center>%i</td>", count);
+      if (k == j && colors.suicide) {
+        write_fragments(out, "<td align=center bgcolor=\"", colors.suicide->c_str(), "\">", count,
+                        "</td>");
+      } else {
+        write_fragments(out, "<td align=center>", count, "</td>");
+      }
     }
   }
-  std::fprintf(out, "</tr>\n");
+  write_text(out, "</tr>\n");
 }
 
 void write_player_name(std::FILE* out, const Game& game, int player, bool fun_colors) {
@@ -145,32 +147,32 @@ void write_player_kill_table(std::FILE* out, const Game& game, int player,
   }
 
   if (colors.head)
-    std::fprintf(out, "<tr bgcolor=\"%s\">", colors.head->c_str());
+    write_fragments(out, "<tr bgcolor=\"", colors.head->c_str(), "\">");
   else
-    std::fprintf(out, "<tr>\n");
-  std::fprintf(out, "<td> </td>");
+    write_text(out, "<tr>\n");
+  write_text(out, "<td> </td>");
   for (size_t c = 0; c < kWeaponColumns.size(); ++c)
     if (column_shown[c])
-      std::fprintf(out, "<td align=center>%s</td>",
-                   std::string(cause_label(kWeaponColumns[c].cause)).c_str());
-  std::fprintf(out, "</tr>\n");
+      write_fragments(out, "<td align=center>", cause_label(kWeaponColumns[c].cause), "</td>");
+  write_text(out, "</tr>\n");
 
   for (int position : shown) {
     const GamePlayer& victim = player_at(game, position);
     const std::optional<std::string>& color = player_team_color(victim, colors);
     if (color)
-      std::fprintf(out, "<tr bgcolor=\"%s\">\n", color->c_str());
+      write_fragments(out, "<tr bgcolor=\"", color->c_str(), "\">\n");
     else
-      std::fprintf(out, "<tr>\n");
+      write_text(out, "<tr>\n");
     if (colors.head)
-      std::fprintf(out, "<td bgcolor=\"%s\" align=right>", colors.head->c_str());
+      write_fragments(out, "<td bgcolor=\"", colors.head->c_str(), "\" align=right>");
     else
-      std::fprintf(out, "<td align=right>");
+      write_text(out, "<td align=right>");
     write_rendered_name(out, name_of(victim), fun_colors);
-    std::fprintf(out, "</td>");
+    write_text(out, "</td>");
     for (size_t c = 0; c < kWeaponColumns.size(); ++c)
       if (column_shown[c])
-        std::fprintf(out, "<td align=center>%i</td>", counts[static_cast<size_t>(position)][c]);
-    std::fprintf(out, "</tr>");
+        write_fragments(out, "<td align=center>", counts[static_cast<size_t>(position)][c],
+                        "</td>");
+    write_text(out, "</tr>");
   }
 }

@@ -4,6 +4,7 @@
 
 #include "stats/derived_figures.h"
 #include "stats/ranking.h"
+#include "tables/html_out.h"
 #include "tables/html_text.h"
 
 const std::optional<std::string>& player_team_color(const GamePlayer& p,
@@ -20,19 +21,19 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
   const bool team_game = is_team_game(game);
 
   if (colors.head)
-    std::fprintf(out, "<tr bgcolor=\"%s\">", colors.head->c_str());
+    write_fragments(out, "<tr bgcolor=\"", colors.head->c_str(), "\">");
   else
-    std::fprintf(out, "<tr>");
-  std::fprintf(out, "<th>Name</th><th>Handic.</th><th>Ping</th>");
-  std::fprintf(out, "<th>Time</th><th>Kills</th>");
-  if (team_game) std::fprintf(out, "<th>TKills</th>");
-  std::fprintf(out, "<th>Deaths</th><th>Suic.</th><th>Pickups</th>");
-  std::fprintf(out, "<th>TTL</th>");
-  std::fprintf(out, "<th>Frags</th>");
-  std::fprintf(out, "<th>FPH</th>");
-  std::fprintf(out, "<th>Eff.</th>");
-  if (is_ctf(game)) std::fprintf(out, "<th>Score</th>\n");
-  std::fprintf(out, "</tr>\n");
+    write_text(out, "<tr>");
+  write_text(out, "<th>Name</th><th>Handic.</th><th>Ping</th>");
+  write_text(out, "<th>Time</th><th>Kills</th>");
+  if (team_game) write_text(out, "<th>TKills</th>");
+  write_text(out, "<th>Deaths</th><th>Suic.</th><th>Pickups</th>");
+  write_text(out, "<th>TTL</th>");
+  write_text(out, "<th>Frags</th>");
+  write_text(out, "<th>FPH</th>");
+  write_text(out, "<th>Eff.</th>");
+  if (is_ctf(game)) write_text(out, "<th>Score</th>\n");
+  write_text(out, "</tr>\n");
 
   for (size_t j = 0; j < order.size(); ++j) {
     const int position = order[j];
@@ -47,37 +48,37 @@ void write_player_ranking(std::FILE* out, const Game& game, PageQueue& queue,
     if (team_game) {
       const std::optional<std::string>& color = player_team_color(p, colors);
       if (color)
-        std::fprintf(out, "<tr bgcolor=\"%s\">", color->c_str());
+        write_fragments(out, "<tr bgcolor=\"", color->c_str(), "\">");
       else
-        std::fprintf(out, "<tr>");
+        write_text(out, "<tr>");
     } else if (colors.neutral) {
-      std::fprintf(out, "<tr bgcolor=\"%s\">\n", colors.neutral->c_str());
+      write_fragments(out, "<tr bgcolor=\"", colors.neutral->c_str(), "\">\n");
     } else {
-      std::fprintf(out, "<tr>");
+      write_text(out, "<tr>");
     }
 
-    std::fprintf(out, "<td align=center><a href=\"%s\">", page.c_str());
+    write_fragments(out, "<td align=center><a href=\"", page.c_str(), "\">");
     // The name in the colour of the player's line in the frag chart.
     const std::string* chart_color = j < place_colors.size() ? &place_colors[j] : nullptr;
-    if (chart_color) std::fprintf(out, "<font color=\"#%s\">", chart_color->c_str());
+    if (chart_color) write_fragments(out, "<font color=\"#", chart_color->c_str(), "\">");
     write_rendered_name(out, p.name ? p.name->c_str() : nullptr, fun_colors);
-    if (chart_color) std::fprintf(out, "</font>");
-    std::fprintf(out, "</a></td>\n");
+    if (chart_color) write_text(out, "</font>");
+    write_text(out, "</a></td>\n");
 
-    std::fprintf(out, "<td align=center>%i</td>\n", p.handicap);
-    std::fprintf(out, "<td align=center>%i</td>\n", p.ping);
+    write_fragments(out, "<td align=center>", p.handicap, "</td>\n");
+    write_fragments(out, "<td align=center>", p.ping, "</td>\n");
     std::fprintf(out, "<td align=center>%i:%02i</td>\n", p.play_time / 60, p.play_time % 60);
-    std::fprintf(out, "<td align=center>%i</td>\n", p.kills);
-    if (team_game) std::fprintf(out, "<td align=center>%i</td>\n", p.team_kills);
-    std::fprintf(out, "<td align=center>%i</td>\n", p.deaths);
-    std::fprintf(out, "<td align=center>%i</td>", p.suicides);
-    std::fprintf(out, "<td align=center>%i</td>", p.item_pickups);
+    write_fragments(out, "<td align=center>", p.kills, "</td>\n");
+    if (team_game) write_fragments(out, "<td align=center>", p.team_kills, "</td>\n");
+    write_fragments(out, "<td align=center>", p.deaths, "</td>\n");
+    write_fragments(out, "<td align=center>", p.suicides, "</td>");
+    write_fragments(out, "<td align=center>", p.item_pickups, "</td>");
     std::fprintf(out, "<td align=center>%2.2f</td>\n", p.avg_lifetime);
-    std::fprintf(out, "<td align=center>%i</td>\n", p.frags);
+    write_fragments(out, "<td align=center>", p.frags, "</td>\n");
     std::fprintf(out, "<td align=center>%2.2f</td>\n", fph);
     std::fprintf(out, "<td align=center>%2.2f</td>\n", p.effectiveness);
-    if (is_ctf(game)) std::fprintf(out, "<td align=center>%i</td>\n", p.score);
-    std::fprintf(out, "</tr>\n");
+    if (is_ctf(game)) write_fragments(out, "<td align=center>", p.score, "</td>\n");
+    write_text(out, "</tr>\n");
 
     // The page name carries the ranking place, the parameters the position in players.
     queue_game_player_page(queue, game.index, place, position);
