@@ -196,7 +196,7 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
       {"a log absent, the other empty",
        {{"games.log", ""}},
        "games.log.1 games.log",
-       "failed to open 'games.log.1'\n"
+       "failed to open 'games.log.1'\n  No such file or directory\n"
        "  maps.txt not read: No such file or directory; long map names off\n"
        "\n  parsed 0 games\nno game in 'games.log': nothing "
        "written to 'site'\n"},

@@ -108,8 +108,12 @@ void print_memory_line(int64_t bytes) {
 
 bool process_log(const std::vector<std::string>& paths) {
   LogFiles logs(paths);
-  for (const LogFiles::Failure& failure : logs.failures())
+  // The system's reason on a line of its own: an absent log (before the first rotation)
+  // and one that the user of the run may not read call for different mends.
+  for (const LogFiles::Failure& failure : logs.failures()) {
     std::fprintf(stderr, "failed to open '%s'\n", failure.path.c_str());
+    std::fprintf(stderr, "  %s\n", std::strerror(failure.error));
+  }
   if (!logs.stream()) return false;
   const bool open_failed = !logs.failures().empty();
 

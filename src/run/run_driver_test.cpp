@@ -115,7 +115,7 @@ TEST(ProcessLog, LogsThatCannotBeOpened) {
   const std::string absent = (dir.path() / "absent.log").string();
   RunResult none = run_logs(dir, {absent});
   EXPECT_FALSE(none.result);
-  EXPECT_EQ(none.console, "failed to open '" + absent + "'\n");
+  EXPECT_EQ(none.console, "failed to open '" + absent + "'\n  No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
 
   // The others are still read, and the site of their games is written.
@@ -123,7 +123,8 @@ TEST(ProcessLog, LogsThatCannotBeOpened) {
   RunResult some = run_logs(dir, {absent, log, absent});
   EXPECT_FALSE(some.result);
   EXPECT_EQ(some.console.substr(0, some.console.find("00 ")),
-            "failed to open '" + absent + "'\nfailed to open '" + absent + "'\n" + kNoMapNames);
+            "failed to open '" + absent + "'\n  No such file or directory\nfailed to open '" + absent +
+                "'\n  No such file or directory\n" + kNoMapNames);
   EXPECT_NE(some.console.find("\ndone\n"), std::string::npos) << some.console;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"));
 }
