@@ -26,6 +26,8 @@ std::optional<std::string> tag_string(std::string_view text, std::string_view wo
 
 TableColors table_colors(std::string_view text) {
   TableColors colors;
+  // Every colour word holds a 'C': most tags have none, and need no search for each word.
+  if (text.find('C') == std::string_view::npos) return colors;
   colors.head = tag_string(text, "HEADC");
   colors.red = tag_string(text, "REDC");
   colors.blue = tag_string(text, "BLUEC");

@@ -19,13 +19,15 @@ class TagNames {
   bool holds(std::string_view name) const {
     if (overflow_ || name.size() <= kPrefix.size())
       return text_.find(name) != std::string_view::npos;
-    // The prefix is known to be there: compare what follows it, byte by byte (most names
-    // differ from the text within a few bytes).
+    // The prefix is known to be there: compare the name's last byte, then what follows the
+    // prefix, byte by byte (most names differ from the text in one of the first bytes).
     for (size_t i = 0; i < count_; ++i) {
       const size_t at = starts_[i];
       if (text_.size() - at < name.size()) continue;
+      const char* there = text_.data() + at;
+      if (there[name.size() - 1] != name.back()) continue;
       size_t k = kPrefix.size();
-      while (k < name.size() && text_[at + k] == name[k])
+      while (k < name.size() && there[k] == name[k])
         ++k;
       if (k == name.size()) return true;
     }
