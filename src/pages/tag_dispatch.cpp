@@ -17,6 +17,7 @@
 #include "tables/duration_text.h"
 #include "tables/game_list_table.h"
 #include "tables/game_tables.h"
+#include "tables/html_out.h"
 #include "tables/html_text.h"
 #include "tables/kill_tables.h"
 #include "tables/own_player_tables.h"
@@ -222,7 +223,7 @@ const TagRow kGameTags[] = {
      }},
     {"KRV_SG_GAMENUMBER",
      [](const Expansion& e) {
-       std::fprintf(e.out, "%i", e.page.gameid);
+       write_int(e.out, e.page.gameid);
        return true;
      }},
     {"KRV_SG_FRAGMASTERNAME",

@@ -7,6 +7,7 @@
 #include "pages/tag_attributes.h"
 #include "stats/awards.h"
 #include "tables/date_images.h"
+#include "tables/html_out.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ bool write_value_tag(std::FILE* out, std::string_view tag, const PageTarget& pag
     write_number_images(out, value, prefix ? prefix->c_str() : nullptr,
                         extension ? extension->c_str() : nullptr);
   } else {
-    std::fprintf(out, "%i", value);
+    write_int(out, value);
   }
   return true;
 }
