@@ -53,18 +53,19 @@ void write_grid(std::FILE* out, const std::array<int32_t, N>& counts, const std:
   int per_row = columns < 0 ? 3 : columns == 0 ? 1 : columns;
   int width = 100 / per_row;
   int countdown = per_row;
+  FragmentBuffer grid(out);  // the cells, written a buffer at a time
   for (int index : order) {
     int32_t count = counts[static_cast<size_t>(index)];
     if (!show_all && count <= 0) break;  // the order puts every such count last
     int label_width = width - style.number_width;
-    write_fragments(out, "<td width=", label_width, "%>", label(index),
+    write_fragments(grid, "<td width=", label_width, "%>", label(index),
                     "</td><td width=", style.number_width, "%>", count, "</td>\n");
     if (--countdown <= 0) {
       countdown = per_row;
-      write_text(out, style.row_break);
+      write_fragments(grid, style.row_break);
     }
   }
-  write_text(out, "</tr>\n");
+  write_fragments(grid, "</tr>\n");
 }
 
 // Adds one count to a sum; a sum beyond the int range stays at its end.

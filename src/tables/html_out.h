@@ -54,3 +54,10 @@ void write_fragments(std::FILE* out, const Pieces&... pieces) {
   FragmentBuffer buffer(out);
   (buffer.add(pieces), ...);
 }
+
+// Adds the pieces to a buffer that gathers several fragments (a row of cells) and writes
+// them when it ends; nothing else may write to its stream while it lives.
+template <typename... Pieces>
+void write_fragments(FragmentBuffer& buffer, const Pieces&... pieces) {
+  (buffer.add(pieces), ...);
+}

@@ -53,4 +53,22 @@ TEST(HtmlOut, TextCellsStopAtTheTextsEnd) {
   EXPECT_EQ(html_of([](std::FILE* out) { write_text(out, "<td> </td>\n"); }), "<td> </td>\n");
 }
 
+// A buffer that gathers many fragments, far more than it holds at once, writes them all in
+// their order, the row's cells as fprintf wrote them one by one.
+TEST(HtmlOut, ABufferOfManyFragmentsWritesThemInOrder) {
+  const std::string long_text(300, 'z');
+  const std::string gathered = html_of([&](std::FILE* out) {
+    FragmentBuffer row(out);
+    for (int i = -50; i < 50; ++i)
+      write_fragments(row, "<td align=center>", i * 1000003, "</td>");
+    write_fragments(row, long_text, "</tr>");
+  });
+  const std::string printed_row = html_of([&](std::FILE* out) {
+    for (int i = -50; i < 50; ++i)
+      std::fprintf(out, "<td align=center>%i</td>", i * 1000003);
+    std::fprintf(out, "%s</tr>", long_text.c_str());
+  });
+  EXPECT_EQ(gathered, printed_row);
+}
+
 }  // namespace

@@ -100,13 +100,14 @@ void write_kill_table(std::FILE* out, const Game& game, const TableColors& color
     write_text(out, "<small>");
     write_rendered_name(out, name_of(killer), fun_colors);
     write_text(out, "</small></td>");
+    FragmentBuffer row(out);  // the row's cells, written together
     for (size_t k = 0; k < shown.size(); ++k) {
       const int32_t count = kills_of_entry(killer, shown[k]);
       if (k == j && colors.suicide) {
-        write_fragments(out, "<td align=center bgcolor=\"", colors.suicide->c_str(), "\">", count,
+        write_fragments(row, "<td align=center bgcolor=\"", colors.suicide->c_str(), "\">", count,
                         "</td>");
       } else {
-        write_fragments(out, "<td align=center>", count, "</td>");
+        write_fragments(row, "<td align=center>", count, "</td>");
       }
     }
   }
@@ -169,10 +170,11 @@ void write_player_kill_table(std::FILE* out, const Game& game, int player,
       write_text(out, "<td align=right>");
     write_rendered_name(out, name_of(victim), fun_colors);
     write_text(out, "</td>");
+    FragmentBuffer row(out);  // the row's cells, written together
     for (size_t c = 0; c < kWeaponColumns.size(); ++c)
       if (column_shown[c])
-        write_fragments(out, "<td align=center>", counts[static_cast<size_t>(position)][c],
+        write_fragments(row, "<td align=center>", counts[static_cast<size_t>(position)][c],
                         "</td>");
-    write_text(out, "</tr>");
+    write_fragments(row, "</tr>");
   }
 }
