@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(index);
   // A template the run cannot use fails with its message; what counts here is that it
   // fails cleanly.
-  (void)generate_pages(site.games, *site.totals, "F-((D/2)+(S))", output.c_str(),
-                       templates.c_str());
+  (void)testing_support::write_site(site.games, *site.totals, "F-((D/2)+(S))", output, templates);
   return 0;
 }

@@ -94,11 +94,12 @@ bool fits_on_a_line(std::string_view name) {
   return !name.empty() && name.find_first_of("\t\n") == std::string_view::npos;
 }
 
-// The whole text of the regular file at path of at most kCacheSizeLimit bytes; none for a
-// missing file, any other kind of file, or when it cannot be read. Opened without waiting,
-// so that a pipe or device put in its place is not waited on.
-std::optional<std::string> small_file_text(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// The whole text of the regular file name in the folder open as folder_fd, of at most
+// kCacheSizeLimit bytes; none for a missing file, any other kind of file (a link is not
+// followed), or when it cannot be read. Opened without waiting, so that a pipe or device
+// put in its place is not waited on.
+std::optional<std::string> small_file_text(int folder_fd, const char* name) {
+  const int fd = openat(folder_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   FileHandle file(fdopen(fd, "rb"));
   if (!file) {
@@ -180,27 +181,27 @@ std::string chart_cache_text(const ChartRecords& records) {
   return text;
 }
 
-ChartCache::ChartCache(const std::string& folder) : prefix_(folder + "/") {
-  const std::string path = prefix_ + kChartCacheName;
-  std::optional<std::string> text = small_file_text(path);
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) return;  // it would outlive a failed run
+ChartCache::ChartCache(OutputFolder& folder) : folder_(&folder) {
+  std::optional<std::string> text = small_file_text(folder.descriptor(), kChartCacheName);
+  // It would outlive a failed run.
+  if (unlinkat(folder.descriptor(), kChartCacheName, 0) != 0 && errno != ENOENT) {
+    folder_ = nullptr;
+    return;
+  }
   if (!text) return;
   if (std::optional<ChartRecords> records = parse_chart_cache(*text))
     earlier_ = std::move(*records);
 }
 
-std::optional<std::string_view> ChartCache::name_of(std::string_view path) const {
-  if (prefix_.empty() || !path.starts_with(prefix_)) return std::nullopt;
-  path.remove_prefix(prefix_.size());
-  if (!fits_on_a_line(path)) return std::nullopt;
-  return path;
+bool ChartCache::can_record(std::string_view name) const {
+  return folder_ && fits_on_a_line(name);
 }
 
-bool ChartCache::keeps(std::string_view name, const char* path, uint64_t hash) {
+bool ChartCache::keeps(std::string_view name, uint64_t hash) {
   if (auto now = run_.find(name); now != run_.end()) return now->second.hash == hash;
   const auto before = earlier_.find(name);
   if (before == earlier_.end() || before->second.hash != hash) return false;
-  const std::optional<FileStamp> stamp = file_stamp(path);
+  const std::optional<FileStamp> stamp = folder_->stamp(name);
   if (!stamp || stamp != before->second.stamp) return false;
   run_.emplace(name, before->second);
   return true;
@@ -218,23 +219,11 @@ void ChartCache::forget(std::string_view name) {
 }
 
 bool ChartCache::save() const {
-  if (prefix_.empty()) return false;
+  if (!folder_) return true;
   const std::string text = chart_cache_text(run_);
-  const std::string path = prefix_ + kChartCacheName;
-  // A new file of its own (mkstemp creates it, never opening one that is there), renamed
-  // over the cache only once it is whole.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  FileHandle file(fdopen(fd, "wb"));
-  bool written = false;
-  if (file) {
-    written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    written = std::fclose(file.release()) == 0 && written;  // a failed close loses bytes too
-  } else {
-    close(fd);
-  }
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
+  OutputFile file = folder_->begin(kChartCacheName);
+  if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
+  if (file && file.commit()) return true;
+  std::fputs(file.failure(), stderr);
   return false;
 }

@@ -15,9 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "charts/file_stamp.h"
 #include "charts/palette.h"
 #include "charts/timeline_canvas.h"
+#include "output/file_stamp.h"
+#include "output/output_folder.h"
 
 inline constexpr char kChartCacheName[] = ".korvane-charts";
 
@@ -49,23 +50,22 @@ class ChartCache {
   // A cache that keeps no chart and records none.
   ChartCache() = default;
 
-  // The cache of the charts in folder. Its file is read once and taken off the disk at
-  // once, so a run that ends before save() leaves no cache behind, and the next run writes
-  // every chart again whatever the state of the files this run began to write. A missing,
-  // unreadable or malformed file, or one that cannot be taken off the disk, is an empty
-  // cache, silently.
-  explicit ChartCache(const std::string& folder);
+  // The cache of the charts in folder, which must outlive it. Its file is read once and
+  // taken off the disk at once, so a run that ends before save() leaves no cache behind,
+  // and the next run writes every chart again whatever the state of the files this run
+  // began to write. A missing, unreadable or malformed file, or one that cannot be taken
+  // off the disk, is an empty cache, silently.
+  explicit ChartCache(OutputFolder& folder);
 
-  // The name of the chart file path within the folder, when path is the folder, "/", and a
-  // name that fits on a line of the cache file; none for any other path (never kept, nor
-  // recorded).
-  std::optional<std::string_view> name_of(std::string_view path) const;
+  // Whether the chart file name (relative to the folder) can be kept and recorded: the
+  // cache is in use and the name fits on a line of the cache file.
+  bool can_record(std::string_view name) const;
 
-  // Whether the file of chart name at path may be kept as it stands: this run recorded the
-  // name with hash already (kept, or handed over to be written), or the earlier run did and
-  // the file at path is a regular file with the size and modification time recorded then.
+  // Whether the file of chart name may be kept as it stands: this run recorded the name
+  // with hash already (kept, or handed over to be written), or the earlier run did and the
+  // file is a regular file (not a link) with the size and modification time recorded then.
   // A chart kept on the earlier run's record is recorded for this run.
-  bool keeps(std::string_view name, const char* path, uint64_t hash);
+  bool keeps(std::string_view name, uint64_t hash);
 
   // Records that chart name is being written with hash and returns where the stamp of its
   // file goes once complete. The place stays valid while the cache lives and until the next
@@ -75,16 +75,17 @@ class ChartCache {
   // Drops this run's record of name (its file could not be written).
   void forget(std::string_view name);
 
-  // Writes this run's records that have a stamp into the folder's cache file, through a
-  // temporary file renamed over it. False, and nothing changed but a temporary file
-  // removed again, when that fails (a run over the folder then writes every chart again).
-  bool save() const;
+  // Writes this run's records that have a stamp into the folder's cache file, whole,
+  // through the output writer. True when written, or when the cache is not in use; false
+  // after printing the failure (the old cache file was taken off the disk already, so a
+  // run over the folder then writes every chart again).
+  [[nodiscard]] bool save() const;
 
   // This run's records, by file name.
   const ChartRecords& records() const { return run_; }
 
  private:
-  std::string prefix_;  // the folder and "/"; empty when the cache is not in use
+  OutputFolder* folder_ = nullptr;  // null when the cache is not in use
   ChartRecords earlier_;
   ChartRecords run_;
 };

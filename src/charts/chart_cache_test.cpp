@@ -123,17 +123,22 @@ TEST(ChartCacheText, AnythingButAWholeCacheIsNoCache) {
   EXPECT_TRUE(parse_chart_cache(header + good)) << "the good line itself";
 }
 
-TEST(ChartCache, NamesOnlyPathsInItsFolder) {
+// The output folder at path, opened for a run (it must open).
+std::unique_ptr<OutputFolder> output_at(const std::string& path) {
+  OpenedFolder opened = open_output_folder(path.c_str());
+  EXPECT_EQ(opened.how, FolderOpening::opened);
+  return std::move(opened.folder);
+}
+
+TEST(ChartCache, RecordsOnlyNamesThatFitOnALine) {
   testing_support::TempDir dir;
-  const std::string folder = dir.path().string();
-  const ChartCache cache(folder);
-  EXPECT_EQ(cache.name_of(folder + "/01_fragtimeline.png"), "01_fragtimeline.png");
-  EXPECT_FALSE(cache.name_of(folder + "01_fragtimeline.png"));
-  EXPECT_FALSE(cache.name_of("/elsewhere/01_fragtimeline.png"));
-  EXPECT_FALSE(cache.name_of(folder + "/"));
-  EXPECT_FALSE(cache.name_of(folder + "/a\tb.png"));
-  EXPECT_FALSE(cache.name_of(folder + "/a\nb.png"));
-  EXPECT_FALSE(ChartCache().name_of(folder + "/01_fragtimeline.png")) << "a cache not in use";
+  auto output = output_at(dir.path().string());
+  const ChartCache cache(*output);
+  EXPECT_TRUE(cache.can_record("01_fragtimeline.png"));
+  EXPECT_FALSE(cache.can_record(""));
+  EXPECT_FALSE(cache.can_record("a\tb.png"));
+  EXPECT_FALSE(cache.can_record("a\nb.png"));
+  EXPECT_FALSE(ChartCache().can_record("01_fragtimeline.png")) << "a cache not in use";
 }
 
 // A folder with the chart a.png and a cache file that records it with hash 42.
@@ -180,21 +185,30 @@ TEST(ChartCache, KeepsAFileOnlyWithTheRecordedHashSizeAndTime) {
          fs::create_directory(c.chart);
        },
        42, false},
+      {"a link to a file with the recorded size and time",
+       [](CachedChart& c) {
+         const std::string target = c.dir.path().string() + "/target.png";
+         fs::rename(c.chart, target);
+         fs::create_symlink(target, c.chart);
+       },
+       42, false},
   };
   for (const Case& c : cases) {
     CachedChart site;
     c.change(site);
-    ChartCache cache(site.folder);
+    auto output = output_at(site.folder);
+    ChartCache cache(*output);
     EXPECT_FALSE(fs::exists(site.cache_file)) << c.what << ": taken off the disk once read";
-    EXPECT_EQ(cache.keeps("a.png", site.chart.c_str(), c.hash), c.kept) << c.what;
+    EXPECT_EQ(cache.keeps("a.png", c.hash), c.kept) << c.what;
     EXPECT_EQ(cache.records().count("a.png"), c.kept ? 1u : 0u) << c.what;
     if (c.kept) {
       EXPECT_EQ(cache.records().at("a.png").stamp, site.stamp) << c.what;
     }
   }
   CachedChart site;
-  ChartCache cache(site.folder);
-  EXPECT_FALSE(cache.keeps("b.png", (site.folder + "/b.png").c_str(), 42)) << "not recorded";
+  auto output = output_at(site.folder);
+  ChartCache cache(*output);
+  EXPECT_FALSE(cache.keeps("b.png", 42)) << "not recorded";
 }
 
 TEST(ChartCache, AMissingMalformedOrStrangeCacheFileKeepsNothing) {
@@ -222,8 +236,9 @@ TEST(ChartCache, AMissingMalformedOrStrangeCacheFileKeepsNothing) {
   for (const Case& c : cases) {
     CachedChart site;
     c.change(site);
-    ChartCache cache(site.folder);
-    EXPECT_FALSE(cache.keeps("a.png", site.chart.c_str(), 42)) << c.what;
+    auto output = output_at(site.folder);
+    ChartCache cache(*output);
+    EXPECT_FALSE(cache.keeps("a.png", 42)) << c.what;
   }
 }
 
@@ -232,16 +247,17 @@ TEST(ChartCache, SavesThisRunsCompleteChartsForTheNextRun) {
   const std::string b = site.dir.write("b.png", "another chart");
   const FileStamp b_stamp = set_time(b, 1600000001, 5);
   {
-    ChartCache cache(site.folder);
-    ASSERT_TRUE(cache.keeps("a.png", site.chart.c_str(), 42));
+    auto output = output_at(site.folder);
+    ChartCache cache(*output);
+    ASSERT_TRUE(cache.keeps("a.png", 42));
     *cache.writes("b.png", 7) = b_stamp;
     cache.writes("c.png", 8);  // never completed
     std::optional<FileStamp>* d = cache.writes("d.png", 9);
     *d = b_stamp;
     cache.forget("d.png");  // could not be written after all
-    EXPECT_TRUE(cache.keeps("b.png", b.c_str(), 7)) << "written by this run";
-    EXPECT_FALSE(cache.keeps("b.png", b.c_str(), 8)) << "another chart for the same file";
-    EXPECT_TRUE(cache.keeps("c.png", "", 8)) << "being written by this run";
+    EXPECT_TRUE(cache.keeps("b.png", 7)) << "written by this run";
+    EXPECT_FALSE(cache.keeps("b.png", 8)) << "another chart for the same file";
+    EXPECT_TRUE(cache.keeps("c.png", 8)) << "being written by this run";
     ASSERT_TRUE(cache.save());
   }
   EXPECT_EQ(read_file(site.cache_file),
@@ -252,25 +268,30 @@ TEST(ChartCache, SavesThisRunsCompleteChartsForTheNextRun) {
   for (const auto& entry : fs::directory_iterator(site.folder))
     files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{kChartCacheName, "a.png", "b.png"}))
+  EXPECT_EQ(files, (std::vector<std::string>{kChartCacheName, kLockName, "a.png", "b.png"}))
       << "no temporary file is left";
 
-  ChartCache next(site.folder);
-  EXPECT_TRUE(next.keeps("b.png", b.c_str(), 7));
-  EXPECT_TRUE(next.keeps("a.png", site.chart.c_str(), 42));
+  auto output = output_at(site.folder);
+  ChartCache next(*output);
+  EXPECT_TRUE(next.keeps("b.png", 7));
+  EXPECT_TRUE(next.keeps("a.png", 42));
 }
 
-TEST(ChartCache, ACacheThatCannotBeWrittenLeavesNothingBehind) {
+TEST(ChartCache, ACacheThatCannotBeWrittenSaysWhyAndLeavesNothingBehind) {
   CachedChart site;
-  ChartCache cache(site.folder);
-  fs::create_directory(site.cache_file);  // the rename cannot replace a folder
+  auto output = output_at(site.folder);
+  ChartCache cache(*output);
+  fs::create_directory(site.cache_file);  // a folder cannot be replaced
   fs::create_directory(site.cache_file + "/x");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(cache.save());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "failed to write '" + site.cache_file + "': Is a directory\n");
   int entries = 0;
   for (const auto& entry : fs::directory_iterator(site.folder))
-    entries += entry.path().filename().string().starts_with(".korvane-charts.");
+    entries += is_temporary_name(entry.path().filename().string());
   EXPECT_EQ(entries, 0) << "the temporary file is removed";
-  EXPECT_FALSE(ChartCache().save()) << "a cache not in use";
+  EXPECT_TRUE(ChartCache().save()) << "a cache not in use has nothing to write";
 }
 
 }  // namespace

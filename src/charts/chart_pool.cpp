@@ -1,7 +1,6 @@
 #include "charts/chart_pool.h"
 
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -16,7 +15,8 @@ constexpr size_t kSlotsPerWorker = 4;
 
 }  // namespace
 
-ChartPool::ChartPool(int threads, ChartCache* cache) : cache_(cache) {
+ChartPool::ChartPool(int threads, OutputFolder& folder, ChartCache* cache)
+    : folder_(folder), cache_(cache) {
   if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   if (threads <= 0) threads = 1;
   slots_.resize(static_cast<size_t>(threads) * kSlotsPerWorker);
@@ -39,28 +39,50 @@ ChartPool::~ChartPool() {
     worker.join();
 }
 
-void ChartPool::store(const char* path, TimelineImage image, const Palette& palette) {
+void ChartPool::fail(const char* message) {
+  std::fputs(message, stderr);
+  failed_reported_ = true;
+}
+
+void ChartPool::store(std::string_view name, TimelineImage image, const Palette& palette) {
   report_failure();
-  std::optional<std::string_view> name;
+  if (failed_reported_) return;
+  const bool recorded = cache_ && cache_->can_record(name);
   uint64_t hash = 0;
-  if (cache_ && (name = cache_->name_of(path))) {
+  if (recorded) {
     hash = chart_hash(image, palette.colors);
-    if (cache_->keeps(*name, path, hash)) return;
+    if (cache_->keeps(name, hash)) return;
   }
-  if (!workers_.empty() && !paths_handed_over_.emplace(path).second) {
-    // The file may still be being written: two streams writing into it at once would
-    // leave a mix of both charts.
-    finish();
+  if (!workers_.empty() && !names_handed_over_.emplace(name).second) {
+    // The chart handed over before may still be being written: its file, completed after
+    // this one, would replace it.
+    if (!finish()) return;
   }
-  PngEncoding encoding =
-      begin_png(path, image.pixels.get(), image.width, image.height, palette.colors);
-  if (!encoding) {
-    if (name) cache_->forget(*name);
+  OutputFile file = folder_.begin(name);
+  if (!file) {
+    if (recorded) cache_->forget(name);
+    if (file.skipped()) return;
+    std::fputs("  png_write_error\n", stderr);
+    fail(file.failure());
     return;
   }
-  std::optional<FileStamp>* stamp = name ? cache_->writes(*name, hash) : nullptr;
+  PngEncoding encoding =
+      begin_png(std::move(file), image.pixels.get(), image.width, image.height, palette.colors);
+  if (!encoding) {
+    if (recorded) cache_->forget(name);
+    return;
+  }
+  std::optional<FileStamp>* stamp = recorded ? cache_->writes(name, hash) : nullptr;
   if (workers_.empty()) {
-    if (const char* failure = encoding.finish(stamp)) fatal_error("%s", failure);
+    switch (encoding.finish(stamp)) {
+      case PngOutcome::written:
+        break;
+      case PngOutcome::write_failed:
+        fail(encoding.message());
+        break;
+      case PngOutcome::library_error:
+        fatal_error("%s", encoding.message());
+    }
     return;
   }
   {
@@ -76,15 +98,19 @@ void ChartPool::store(const char* path, TimelineImage image, const Palette& pale
   work_ready_.notify_one();
 }
 
-void ChartPool::finish() {
+bool ChartPool::finish() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     wait_idle(lock);
   }
   report_failure();
+  return !failed_reported_;
 }
 
 void ChartPool::wait_at_exit() {
+  for (const std::thread& worker : workers_) {
+    if (worker.get_id() == std::this_thread::get_id()) return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   wait_idle(lock);
 }
@@ -95,8 +121,13 @@ void ChartPool::report_failure() {
   // Every chart handed over before the failing one is finished first, so the message is
   // the earliest failure's whatever the timing.
   wait_idle(lock);
+  const std::string message = std::move(failure_);
+  const PngOutcome how = failed_how_;
+  failed_ = false;
+  failure_.clear();
   lock.unlock();
-  fatal_error("%s", failure_);
+  if (how == PngOutcome::library_error) fatal_error("%s", message.c_str());
+  if (!failed_reported_) fail(message.c_str());
 }
 
 void ChartPool::wait_idle(std::unique_lock<std::mutex>& lock) {
@@ -119,20 +150,21 @@ void ChartPool::work() {
 
     // The message is copied out and the pixels and the library's state are released
     // before the pool can report itself idle.
-    char failure[sizeof failure_] = {};
     std::optional<FileStamp> stamp;
-    if (const char* message = job.encoding.finish(&stamp))
-      std::snprintf(failure, sizeof failure, "%s", message);
+    const PngOutcome how = job.encoding.finish(&stamp);
+    std::string failure;
+    if (how != PngOutcome::written) failure = job.encoding.message();
     const int64_t number = job.number;
     std::optional<FileStamp>* const stamp_place = job.stamp;
     job = Job();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stamp_place) *stamp_place = stamp;
-      if (failure[0] != '\0' && (!failed_ || number < failed_number_)) {
+      if (how != PngOutcome::written && (!failed_ || number < failed_number_)) {
         failed_ = true;
         failed_number_ = number;
-        std::memcpy(failure_, failure, sizeof failure_);
+        failed_how_ = how;
+        failure_ = std::move(failure);
       }
       --running_;
     }

@@ -1,9 +1,12 @@
 #pragma once
 // Encodes drawn charts into their PNG files on a few worker threads while the pages go
 // on. The page thread draws each chart and begins its file (so every console message of a
-// chart comes in page order); the workers compress. A PNG library error in a worker is
-// kept and ends the run from the page thread, the next time it hands over a chart or at
-// finish(), with the message it would have printed at once. With a chart cache, a chart
+// chart comes in page order); the workers compress and complete the files, each written
+// whole through the output folder (the old chart stays until the new one is complete). A
+// failure in a worker is kept and reported from the page thread, the next time it hands
+// over a chart or at finish(), with the message it would have printed at once: a PNG
+// library error ends the run; a file that cannot be completed is reported and the pool
+// takes no further chart (failed()), so that the run stops. With a chart cache, a chart
 // whose file already holds the bytes it would get is kept as it stands, and every chart
 // written is recorded in the cache once its file is complete.
 
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -20,36 +24,47 @@
 #include "charts/png_writer.h"
 #include "charts/timeline_canvas.h"
 #include "log/exit_hooks.h"
+#include "output/output_folder.h"
 
 class ChartPool {
  public:
   // threads: the number of worker threads; 0 (or less) for one per core. When no thread
-  // can be started, charts are encoded by the thread that hands them over. cache, when
-  // given, is lent for the pool's life (it must outlive the pool).
-  explicit ChartPool(int threads, ChartCache* cache = nullptr);
+  // can be started, charts are encoded by the thread that hands them over. The charts go
+  // into folder. folder and cache, when given, are lent for the pool's life (they must
+  // outlive the pool).
+  ChartPool(int threads, OutputFolder& folder, ChartCache* cache = nullptr);
   // Waits for the charts handed over (errors are reported by finish()) and ends the
   // workers.
   ~ChartPool();
   ChartPool(const ChartPool&) = delete;
   ChartPool& operator=(const ChartPool&) = delete;
 
-  // Writes the drawn image to path with the palette's colours: the file is opened and
-  // begun here ("  png_write_error" when that fails) and compressed by a worker. Ends the
-  // run first when a chart handed over earlier failed; waits while the workers are behind.
-  // Nothing is opened when the cache keeps the file as it stands (ChartCache::keeps). A
-  // path handed over before is opened again only once every chart handed over is in its
-  // file, so the last chart stored to a path is the one the file holds, whole.
-  void store(const char* path, TimelineImage image, const Palette& palette);
+  // Writes the drawn image to the chart file name (relative to the folder) with the
+  // palette's colours: the file is begun here and compressed by a worker. When it cannot
+  // be begun, prints "  png_write_error" and the failure line, and the pool has failed; a
+  // file skipped by the folder (a link in place of its subfolder) is left out. Reports
+  // first a chart handed over earlier that failed; does nothing once the pool has failed.
+  // Waits while the workers are behind. Nothing is begun when the cache keeps the file as
+  // it stands (ChartCache::keeps). A name handed over before is begun again only once
+  // every chart handed over is in its file, so the last chart stored to a name is the one
+  // the file holds.
+  void store(std::string_view name, TimelineImage image, const Palette& palette);
 
-  // Returns when every chart handed over is in its file; ends the run (fatal_error) with
-  // the message of the earliest chart, in handing-over order, that failed.
-  void finish();
+  // Returns when every chart handed over is in its file or has failed, after reporting the
+  // earliest failure, in handing-over order, not yet reported: a PNG library error ends the
+  // run (fatal_error) with its message; a file that could not be completed prints its
+  // failure line. True when no chart of the pool failed.
+  [[nodiscard]] bool finish();
+
+  // Whether a chart could not be written (and was reported): the run is to stop.
+  bool failed() const { return failed_reported_; }
 
   // The number of worker threads running (0: the page thread encodes).
   int threads() const { return static_cast<int>(workers_.size()); }
 
   // Waits until every chart handed over is in its file, without reporting errors: the
-  // pool's exit hook, when the run ends early from the page thread.
+  // pool's exit hook, when the run ends early. On a worker thread (which cannot wait for
+  // itself) it returns at once.
   void wait_at_exit();
 
  private:
@@ -63,24 +78,32 @@ class ChartPool {
   };
 
   void work();
+  // Reports the earliest failure of a worker not reported yet (see finish()).
   void report_failure();
+  // A chart that could not be begun or completed on the page thread: prints message,
+  // and the pool has failed.
+  void fail(const char* message);
   // Waits with the lock held until no chart is waiting or being encoded.
   void wait_idle(std::unique_lock<std::mutex>& lock);
 
   // A ring of job slots made once, so handing over never asks for memory with the lock
   // held.
   std::vector<Job> slots_;
+  OutputFolder& folder_;
   ChartCache* cache_ = nullptr;
-  std::unordered_set<std::string> paths_handed_over_;  // by the page thread only
+  std::unordered_set<std::string> names_handed_over_;  // by the page thread only
+  bool failed_reported_ = false;                       // by the page thread only
   size_t head_ = 0;
   size_t waiting_ = 0;
   int running_ = 0;
   int64_t handed_over_ = 0;
   bool stopping_ = false;
 
+  // The earliest failure of a worker, in handing-over order, not reported yet.
   bool failed_ = false;
   int64_t failed_number_ = 0;
-  char failure_[1024] = {};
+  PngOutcome failed_how_ = PngOutcome::written;
+  std::string failure_;
 
   std::mutex mutex_;
   std::condition_variable work_ready_;

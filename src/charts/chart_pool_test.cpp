@@ -11,6 +11,7 @@
 
 #include "log/fatal_error.h"
 #include "testing/chart_images.h"
+#include "testing/file_limit.h"
 #include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
@@ -18,9 +19,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-using testing_support::read_file;
-
 using testing_support::noise_image;
+using testing_support::read_file;
 
 // Equal bytes; on a difference only the sizes are shown, not the binary text.
 testing::AssertionResult same_bytes(const std::string& written, const std::string& expected) {
@@ -32,8 +32,16 @@ testing::AssertionResult same_bytes(const std::string& written, const std::strin
 // What write_png writes for the image on the calling thread.
 std::string written_at_once(const std::filesystem::path& path, const TimelineImage& image,
                             const Palette& palette) {
-  write_png(path.c_str(), image.pixels.get(), image.width, image.height, palette.colors);
+  EXPECT_TRUE(
+      write_png(path.c_str(), image.pixels.get(), image.width, image.height, palette.colors));
   return read_file(path);
+}
+
+// The output folder at path, opened for a run (it must open).
+std::unique_ptr<OutputFolder> output_at(const std::filesystem::path& path) {
+  OpenedFolder opened = open_output_folder(path.c_str());
+  EXPECT_EQ(opened.how, FolderOpening::opened);
+  return std::move(opened.folder);
 }
 
 TEST(ChartPool, WritesEveryChartAsWritePngDoes) {
@@ -43,40 +51,42 @@ TEST(ChartPool, WritesEveryChartAsWritePngDoes) {
   const int sizes[][2] = {{1, 1}, {400, 150}, {37, 250}, {1024, 3}, {64, 64}, {300, 300}};
   std::vector<std::string> expected;
   {
-    ChartPool pool(3);
+    auto folder = output_at(dir.path() / "site");
+    ChartPool pool(3, *folder);
     for (unsigned i = 0; i < std::size(sizes); ++i) {
       TimelineImage image = noise_image(sizes[i][0], sizes[i][1], i);
       expected.push_back(
           written_at_once(dir.path() / ("direct" + std::to_string(i)), image, *palette));
-      // Written over a file that held more: the chart file holds just the new image.
-      const std::string path =
-          dir.write("pooled" + std::to_string(i), std::string(400000, 'o') + "old");
-      pool.store(path.c_str(), std::move(image), *palette);
+      // In place of a file that held more: the chart file holds just the new image.
+      const std::string name = "pooled" + std::to_string(i);
+      dir.write("site/" + name, std::string(400000, 'o') + "old");
+      pool.store(name, std::move(image), *palette);
     }
-    pool.finish();
+    EXPECT_TRUE(pool.finish());
   }
   for (unsigned i = 0; i < std::size(sizes); ++i) {
     EXPECT_FALSE(expected[i].empty()) << i;
-    EXPECT_TRUE(same_bytes(read_file(dir.path() / ("pooled" + std::to_string(i))), expected[i]))
+    EXPECT_TRUE(
+        same_bytes(read_file(dir.path() / "site" / ("pooled" + std::to_string(i))), expected[i]))
         << i;
   }
 }
 
-// Two charts stored to one path, the first still being written when the second comes:
-// the file holds the second, whole, as when each was written at once.
-TEST(ChartPool, APathStoredAgainHoldsTheLastChartWhole) {
+// Two charts stored to one name, the first still being written when the second comes:
+// the file holds the second, as when each was written at once.
+TEST(ChartPool, ANameStoredAgainHoldsTheLastChart) {
   testing_support::TempDir dir;
   auto palette = palette_new();
-  const std::string path = (dir.path() / "chart.png").string();
   for (unsigned round = 0; round < 5; ++round) {
     {
-      ChartPool pool(2);
-      pool.store(path.c_str(), noise_image(600, 600, round), *palette);
-      pool.store(path.c_str(), noise_image(300, 200, round + 100), *palette);
-      pool.finish();
+      auto folder = output_at(dir.path() / "site");
+      ChartPool pool(2, *folder);
+      pool.store("chart.png", noise_image(600, 600, round), *palette);
+      pool.store("chart.png", noise_image(300, 200, round + 100), *palette);
+      EXPECT_TRUE(pool.finish());
     }
     EXPECT_TRUE(same_bytes(
-        read_file(path),
+        read_file(dir.path() / "site" / "chart.png"),
         written_at_once(dir.path() / "direct.png", noise_image(300, 200, round + 100), *palette)))
         << "round " << round;
   }
@@ -87,36 +97,38 @@ TEST(ChartPool, APathStoredAgainHoldsTheLastChartWhole) {
 TEST(ChartPool, WithACacheKeepsTheChartsThatWouldComeOutTheSame) {
   testing_support::TempDir dir;
   auto palette = palette_new();
-  const std::string folder = dir.path().string();
+  const std::string folder = (dir.path() / "site").string();
   const std::string a = folder + "/a.png", b = folder + "/b.png", c = folder + "/c.png";
   {
-    ChartCache cache(folder);
-    ChartPool pool(2, &cache);
-    pool.store(a.c_str(), noise_image(200, 100, 1), *palette);
-    pool.store(b.c_str(), noise_image(200, 100, 2), *palette);
-    pool.store(c.c_str(), noise_image(200, 100, 3), *palette);
-    pool.finish();
+    auto output = output_at(folder);
+    ChartCache cache(*output);
+    ChartPool pool(2, *output, &cache);
+    pool.store("a.png", noise_image(200, 100, 1), *palette);
+    pool.store("b.png", noise_image(200, 100, 2), *palette);
+    pool.store("c.png", noise_image(200, 100, 3), *palette);
+    EXPECT_TRUE(pool.finish());
     ASSERT_TRUE(cache.save());
   }
   // The files and their records set back in time, as if written long ago.
-  ChartRecords records = parse_chart_cache(read_file(dir.path() / kChartCacheName)).value();
+  ChartRecords records = parse_chart_cache(read_file(folder + "/" + kChartCacheName)).value();
   ASSERT_EQ(records.size(), 3u);
   for (auto& [name, record] : records) {
     const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), times, 0), 0);
     record.stamp = file_stamp((folder + "/" + name).c_str());
   }
-  dir.write(kChartCacheName, chart_cache_text(records));
+  dir.write("site/" + std::string(kChartCacheName), chart_cache_text(records));
 
-  ChartCache cache(folder);
+  auto output = output_at(folder);
+  ChartCache cache(*output);
   {
-    ChartPool pool(2, &cache);
-    pool.store(a.c_str(), noise_image(200, 100, 1), *palette);
-    pool.store(b.c_str(), noise_image(200, 100, 22), *palette);
+    ChartPool pool(2, *output, &cache);
+    pool.store("a.png", noise_image(200, 100, 1), *palette);
+    pool.store("b.png", noise_image(200, 100, 22), *palette);
     auto brighter = palette_new();
     brighter->colors[200] = {1, 2, 3};
-    pool.store(c.c_str(), noise_image(200, 100, 3), *brighter);
-    pool.finish();
+    pool.store("c.png", noise_image(200, 100, 3), *brighter);
+    EXPECT_TRUE(pool.finish());
   }
   EXPECT_EQ(file_stamp(a.c_str()), records["a.png"].stamp) << "kept";
   EXPECT_NE(file_stamp(b.c_str()), records["b.png"].stamp) << "other pixels";
@@ -131,42 +143,81 @@ TEST(ChartPool, WithACacheKeepsTheChartsThatWouldComeOutTheSame) {
   EXPECT_NE(cache.records().at("b.png").hash, records["b.png"].hash);
 }
 
-TEST(ChartPool, AFileThatCannotBeCreatedIsReportedWhenHandedOver) {
+// A chart recorded by the cache whose file is now a link to a file with the recorded size
+// and time is not kept: the link is replaced by the chart, its target left alone.
+TEST(ChartPool, WithACacheALinkInPlaceOfAChartIsReplaced) {
+  testing_support::TempDir dir;
   auto palette = palette_new();
-  ChartPool pool(2);
+  const std::string folder = (dir.path() / "site").string();
+  {
+    auto output = output_at(folder);
+    ChartCache cache(*output);
+    ChartPool pool(1, *output, &cache);
+    pool.store("a.png", noise_image(20, 10, 1), *palette);
+    EXPECT_TRUE(pool.finish());
+    ASSERT_TRUE(cache.save());
+  }
+  const std::string target = (dir.path() / "target.png").string();
+  std::filesystem::rename(folder + "/a.png", target);
+  std::filesystem::create_symlink(target, folder + "/a.png");
+  const std::string before = read_file(target);
+  auto output = output_at(folder);
+  ChartCache cache(*output);
+  ChartPool pool(1, *output, &cache);
+  pool.store("a.png", noise_image(20, 10, 1), *palette);
+  EXPECT_TRUE(pool.finish());
+  EXPECT_FALSE(std::filesystem::is_symlink(folder + "/a.png"));
+  EXPECT_EQ(read_file(folder + "/a.png"), before);
+  EXPECT_EQ(read_file(target), before);
+}
+
+// A chart that cannot be begun (a folder in its place) is reported when handed over;
+// the pool has failed, takes no further chart, and says so at finish().
+TEST(ChartPool, AFileThatCannotBeBegunIsReportedWhenHandedOver) {
+  testing_support::TempDir dir;
+  auto palette = palette_new();
+  auto folder = output_at(dir.path() / "site");
+  std::filesystem::create_directories(dir.path() / "site" / "x.png");
+  ChartPool pool(2, *folder);
   CaptureStderr();
-  pool.store("/nonexistent-folder/x.png", noise_image(4, 4, 1), *palette);
-  EXPECT_EQ(GetCapturedStderr(), "  png_write_error\n");
-  pool.finish();
+  pool.store("x.png", noise_image(4, 4, 1), *palette);
+  pool.store("y.png", noise_image(4, 4, 2), *palette);
+  EXPECT_EQ(GetCapturedStderr(), "  png_write_error\nfailed to write '" +
+                                     (dir.path() / "site" / "x.png").string() +
+                                     "': Is a directory\n");
+  EXPECT_TRUE(pool.failed());
+  EXPECT_FALSE(pool.finish());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "site" / "y.png"));
 }
 
 TEST(ChartPool, ZeroThreadsMeansOnePerCore) {
-  EXPECT_EQ(ChartPool(3).threads(), 3);
+  testing_support::TempDir dir;
+  auto folder = output_at(dir.path());
+  EXPECT_EQ(ChartPool(3, *folder).threads(), 3);
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  EXPECT_EQ(ChartPool(0).threads(), cores > 0 ? cores : 1);
+  EXPECT_EQ(ChartPool(0, *folder).threads(), cores > 0 ? cores : 1);
 }
 
-// A device that takes no bytes: the library's writes fail with its "Write Error".
-bool have_full_device() {
-  return std::filesystem::exists("/dev/full");
-}
-
+// A write that fails under the library in a worker (here: past the largest file the
+// process may write, as on a full disk) ends the run from the page thread with the
+// library's message and the system's reason; the earlier chart stays.
 TEST(ChartPoolDeathTest, ALibraryErrorInAWorkerEndsTheRunWithItsMessage) {
-  if (!have_full_device()) GTEST_SKIP() << "no /dev/full";
   auto palette = palette_new();
   testing_support::TempDir dir;
-  const std::string fine = (dir.path() / "fine.png").string();
+  std::filesystem::create_directories(dir.path() / "site");
+  const std::string big = dir.write("site/big.png", "an earlier chart");
   EXPECT_EXIT(
       {
-        ChartPool pool(2);
-        pool.store("/dev/full", noise_image(256, 256, 3), *palette);
-        pool.store(fine.c_str(), noise_image(8, 8, 4), *palette);
-        pool.finish();
+        testing_support::limit_file_size(4096);
+        auto folder = output_at(dir.path() / "site");
+        ChartPool pool(2, *folder);
+        pool.store("big.png", noise_image(256, 256, 3), *palette);
+        pool.store("fine.png", noise_image(8, 8, 4), *palette);
+        (void)pool.finish();
       },
-      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
-  EXPECT_EXIT(
-      write_png("/dev/full", noise_image(256, 256, 3).pixels.get(), 256, 256, palette->colors),
-      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
+      testing::ExitedWithCode(255),
+      "^ERROR FILE : Write Error\nfailed to write '" + big + "': File too large\n$");
+  EXPECT_EQ(read_file(big), "an earlier chart");
 }
 
 // A library error ends the run before the cache is written, and the cache was taken off
@@ -174,79 +225,82 @@ TEST(ChartPoolDeathTest, ALibraryErrorInAWorkerEndsTheRunWithItsMessage) {
 // when its size and time happen to be those recorded before (a file rewritten within the
 // same tick of the file system's clock).
 TEST(ChartPoolDeathTest, ALibraryErrorLeavesNoCacheThatCouldKeepAChartItRewrote) {
-  if (!have_full_device()) GTEST_SKIP() << "no /dev/full";
   testing_support::TempDir dir;
   auto palette = palette_new();
-  const std::string folder = dir.path().string();
-  const std::string a = folder + "/a.png", b = folder + "/b.png";
+  const std::filesystem::path site = dir.path() / "site";
+  const std::string a = (site / "a.png").string();
   {
-    ChartCache cache(folder);
-    ChartPool pool(2, &cache);
-    pool.store(a.c_str(), noise_image(200, 100, 1), *palette);
-    pool.store(b.c_str(), noise_image(200, 100, 2), *palette);
-    pool.finish();
+    auto folder = output_at(site);
+    ChartCache cache(*folder);
+    ChartPool pool(2, *folder, &cache);
+    pool.store("a.png", noise_image(40, 40, 1), *palette);
+    pool.store("b.png", noise_image(40, 40, 2), *palette);
+    EXPECT_TRUE(pool.finish());
     ASSERT_TRUE(cache.save());
   }
   const ChartRecord recorded =
-      parse_chart_cache(read_file(dir.path() / kChartCacheName)).value_or(ChartRecords{})["a.png"];
+      parse_chart_cache(read_file(site / kChartCacheName)).value_or(ChartRecords{})["a.png"];
   ASSERT_TRUE(recorded.stamp);
-  std::filesystem::remove(b);
-  std::filesystem::create_symlink("/dev/full", b);
   EXPECT_EXIT(
       {
-        ChartCache cache(folder);
-        ChartPool pool(2, &cache);
-        pool.store(a.c_str(), noise_image(200, 100, 11), *palette);
-        pool.store(b.c_str(), noise_image(256, 256, 3), *palette);
-        pool.finish();
-        cache.save();
+        testing_support::limit_file_size(4096);
+        auto folder = output_at(site);
+        ChartCache cache(*folder);
+        ChartPool pool(2, *folder, &cache);
+        pool.store("a.png", noise_image(40, 40, 11), *palette);
+        pool.store("b.png", noise_image(256, 256, 3), *palette);
+        (void)pool.finish();
+        (void)cache.save();
       },
-      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / kChartCacheName));
+      testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n");
+  EXPECT_FALSE(std::filesystem::exists(site / kChartCacheName));
   std::filesystem::resize_file(a, static_cast<uintmax_t>(recorded.stamp->size));
   const timespec times[2] = {{0, UTIME_OMIT},
                              {recorded.stamp->seconds, recorded.stamp->nanoseconds}};
   ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
   ASSERT_EQ(file_stamp(a.c_str()), recorded.stamp);
-  ChartCache next(folder);
-  EXPECT_FALSE(next.keeps("a.png", a.c_str(), recorded.hash));
+  auto folder = output_at(site);
+  ChartCache next(*folder);
+  EXPECT_FALSE(next.keeps("a.png", recorded.hash));
 }
 
 TEST(ChartPoolDeathTest, ChartsHandedOverAreCompleteWhenThePageThreadEndsTheRun) {
   testing_support::TempDir dir;
   auto palette = palette_new();
-  const std::string path = (dir.path() / "big.png").string();
   EXPECT_EXIT(
       {
-        ChartPool pool(1);
-        pool.store(path.c_str(), noise_image(1024, 1024, 5), *palette);
+        auto folder = output_at(dir.path() / "site");
+        ChartPool pool(1, *folder);
+        pool.store("big.png", noise_image(1024, 1024, 5), *palette);
         fatal_error("tag-error\n");
       },
       testing::ExitedWithCode(255), "^tag-error\n$");
   const TimelineImage image = noise_image(1024, 1024, 5);
-  EXPECT_TRUE(
-      same_bytes(read_file(path), written_at_once(dir.path() / "direct.png", image, *palette)));
+  EXPECT_TRUE(same_bytes(read_file(dir.path() / "site" / "big.png"),
+                         written_at_once(dir.path() / "direct.png", image, *palette)));
 }
 
 // Every pool alive when the run ends has its charts finished, not only the first one made.
 TEST(ChartPoolDeathTest, EveryPoolFinishesItsChartsWhenTheRunEnds) {
   testing_support::TempDir dir;
   auto palette = palette_new();
-  const std::string first = (dir.path() / "first.png").string();
-  const std::string second = (dir.path() / "second.png").string();
   EXPECT_EXIT(
       {
-        ChartPool one(1);
-        ChartPool two(1);
-        one.store(first.c_str(), noise_image(700, 700, 6), *palette);
-        two.store(second.c_str(), noise_image(700, 700, 7), *palette);
+        auto first = output_at(dir.path() / "first");
+        auto second = output_at(dir.path() / "second");
+        ChartPool one(1, *first);
+        ChartPool two(1, *second);
+        one.store("chart.png", noise_image(700, 700, 6), *palette);
+        two.store("chart.png", noise_image(700, 700, 7), *palette);
         fatal_error("tag-error\n");
       },
       testing::ExitedWithCode(255), "^tag-error\n$");
-  EXPECT_TRUE(same_bytes(read_file(first), written_at_once(dir.path() / "direct.png",
-                                                           noise_image(700, 700, 6), *palette)));
-  EXPECT_TRUE(same_bytes(read_file(second), written_at_once(dir.path() / "direct.png",
-                                                            noise_image(700, 700, 7), *palette)));
+  EXPECT_TRUE(
+      same_bytes(read_file(dir.path() / "first" / "chart.png"),
+                 written_at_once(dir.path() / "direct.png", noise_image(700, 700, 6), *palette)));
+  EXPECT_TRUE(
+      same_bytes(read_file(dir.path() / "second" / "chart.png"),
+                 written_at_once(dir.path() / "direct.png", noise_image(700, 700, 7), *palette)));
 }
 
 }  // namespace

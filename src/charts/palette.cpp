@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "log/console.h"
+#include "log/config_file.h"
 #include "log/int_scan.h"
 #include "tools/zel_tfile.h"
 
@@ -26,8 +27,8 @@ std::unique_ptr<Palette> palette_new() {
 }
 
 bool palette_load(Palette& palette, const char* path) {
-  zel_tfile_ptr file(zel_tfile_new(path));
-  if (!file || !zel_tfile_open(file.get())) return false;
+  zel_tfile_ptr file = open_config_file(path);
+  if (!file) return false;
   int n = 0;
   while (!zel_tfile_eof(file.get())) {
     zel_string_ptr line(zel_tfile_getLine(file.get()));
@@ -42,6 +43,7 @@ bool palette_load(Palette& palette, const char* path) {
                                                   static_cast<uint8_t>(blue & 0xff)};
     }
   }
+  (void)read_to_its_end(*file, path);  // the entries read before a failure are kept
   print_progress("  loaded %i palette-entries from %s\n", n, path);
   return true;
 }

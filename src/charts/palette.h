@@ -18,8 +18,10 @@ struct Palette {
 // A new palette holding the defaults.
 std::unique_ptr<Palette> palette_new();
 
-// Overrides entries from the colour file at path; true after reading it, false without a
-// message (palette unchanged) when it cannot be opened. Comment lines start with '#';
+// Overrides entries from the colour file at path, opened for reading only; true after
+// reading it, false (palette unchanged) when there is none to read: silently when it is
+// missing, with the warning "failed to read '<path>': <reason>" when it exists but cannot
+// be read (log/config_file.h). Comment lines start with '#';
 // lines without three numbers and lines past the 256th entry are ignored.
 [[nodiscard]] bool palette_load(Palette& palette, const char* path);
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "log/fatal_error.h"
-#include "tools/file_handle.h"
 
 struct PngEncoding::State {
-  RewriteHandle file;  // closing it cuts the file after the bytes written
+  OutputFile file;  // replaces the old chart only once complete
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
   // The message of a library error or warning. A fixed buffer: keeping it needs no memory,
   // so a worker thread never reaches the out-of-memory handler that ends the program.
   char message[1024] = {};
+  std::string report;  // what finish() failed with
 
   ~State() {
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -67,14 +67,10 @@ PngEncoding::PngEncoding(PngEncoding&&) noexcept = default;
 PngEncoding& PngEncoding::operator=(PngEncoding&&) noexcept = default;
 PngEncoding::PngEncoding(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, int height,
+PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors) {
   auto state = std::make_unique<PngEncoding::State>();
-  state->file = open_for_rewrite(file_name);
-  if (!state->file) {
-    std::fprintf(stderr, "  png_write_error\n");
-    return PngEncoding();
-  }
+  state->file = std::move(file);
   state->rows.resize(static_cast<size_t>(height));
   for (int r = 0; r < height; ++r) {
     state->rows[static_cast<size_t>(r)] =
@@ -98,7 +94,7 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
   }
   PngEncoding::State& s = *state;
   const bool ready = guarded(s, [&s, &table, width, height] {
-    png_init_io(s.png, s.file.get());
+    png_init_io(s.png, s.file.stream());
     png_set_filter(s.png, 0, PNG_FILTER_NONE);
     png_set_compression_level(s.png, 9);
     png_set_compression_mem_level(s.png, 8);
@@ -113,13 +109,13 @@ PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, i
   if (!ready) {
     char message[sizeof s.message];
     std::snprintf(message, sizeof message, "%s", s.message);
-    state.reset();  // the file is closed, and holds nothing
+    state.reset();  // the new file is dropped, the old one stays
     fatal_error("%s", message);
   }
   return PngEncoding(std::move(state));
 }
 
-const char* PngEncoding::finish(std::optional<FileStamp>* written) {
+PngOutcome PngEncoding::finish(std::optional<FileStamp>* written) {
   State& s = *state_;
   if (written) written->reset();
   const bool encoded = guarded(s, [&s] {
@@ -129,19 +125,22 @@ const char* PngEncoding::finish(std::optional<FileStamp>* written) {
   });
   png_destroy_write_struct(&s.png, &s.info);
   if (!encoded) {
-    s.file.reset();
-    return s.message;
+    // The library's message, then the system's reason when a write of the file failed
+    // under it (its "Write Error").
+    s.file.discard();
+    s.report = s.message;
+    s.report += s.file.failure();
+    return PngOutcome::library_error;
   }
-  // Closed by hand rather than by the handle, so that the stamp is taken after the last
-  // change to the file (the cut) and only when every byte is known to be in it.
-  std::FILE* f = s.file.release();
-  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-  const off_t end = ftello(f);
-  const bool cut = end >= 0 && ftruncate(fileno(f), end) == 0;
-  const std::optional<FileStamp> stamp = descriptor_stamp(fileno(f));
-  const bool complete = std::fclose(f) == 0 && flushed && cut;
-  if (written && complete) *written = stamp;
-  return nullptr;
+  if (!s.file.commit(written)) {
+    s.report = s.file.failure();
+    return PngOutcome::write_failed;
+  }
+  return PngOutcome::written;
+}
+
+const char* PngEncoding::message() const {
+  return state_ ? state_->report.c_str() : "";
 }
 
 const char* png_writer_signature() {
@@ -151,9 +150,23 @@ const char* png_writer_signature() {
   return signature.c_str();
 }
 
-void write_png(const char* file_name, const uint8_t* pixels, int width, int height,
+bool write_png(const char* file_name, const uint8_t* pixels, int width, int height,
                const std::array<Rgb, kPaletteSize>& colors) {
-  PngEncoding encoding = begin_png(file_name, pixels, width, height, colors);
-  if (!encoding) return;
-  if (const char* failure = encoding.finish()) fatal_error("%s", failure);
+  OutputFile file = begin_output_file(file_name);
+  if (!file) {
+    std::fprintf(stderr, "  png_write_error\n%s", file.failure());
+    return false;
+  }
+  PngEncoding encoding = begin_png(std::move(file), pixels, width, height, colors);
+  if (!encoding) return false;
+  switch (encoding.finish()) {
+    case PngOutcome::written:
+      return true;
+    case PngOutcome::write_failed:
+      std::fputs(encoding.message(), stderr);
+      return false;
+    case PngOutcome::library_error:
+      fatal_error("%s", encoding.message());
+  }
+  return false;
 }

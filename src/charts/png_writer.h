@@ -1,8 +1,9 @@
 #pragma once
 // Writes the 8-bit palette PNG images of the charts. An image is written in two steps: the
-// file is opened and the PNG library set up on the thread that drew the chart (so a file
+// file is begun and the PNG library set up on the thread that drew the chart (so a file
 // that cannot be created is reported in order), and the compression, the expensive part,
-// may then run on another thread.
+// may then run on another thread. Each file is written whole through the output writer
+// (output/output_file.h): the old chart stays until the new one is complete.
 //
 // Every row is stored with filter type none, and the pixels are deflated with the
 // run-length strategy (Z_RLE; level 9, memory level 8, window 15, method 8). A chart is a
@@ -27,8 +28,17 @@
 #include <memory>
 #include <optional>
 
-#include "charts/file_stamp.h"
 #include "charts/palette.h"
+#include "output/file_stamp.h"
+#include "output/output_file.h"
+
+// How finish() ended.
+enum class PngOutcome {
+  written,        // the chart is in its file
+  write_failed,   // the file could not be completed: "failed to write '<path>': <reason>"
+  library_error,  // the library stopped: "ERROR FILE : %s" or "WARNING FILE : %s", then the
+                  // system's reason when a write under it failed; the run is to end
+};
 
 // A chart image whose file is open and whose header, palette, filter and compression are
 // set; finish() compresses the pixels into the file. Holds nothing (false) when the file
@@ -42,38 +52,40 @@ class PngEncoding {
 
   explicit operator bool() const { return state_ != nullptr; }
 
-  // Writes the image and closes the file, on any thread; never ends the program. Called
-  // once, on an encoding that holds something. Null when written; otherwise the message
-  // the run is to end with, "ERROR FILE : %s\n" or "WARNING FILE : %s\n" with the
-  // library's text (valid while this object lives). When written is given, it receives
-  // the stamp of the file as this left it (taken after its last byte and its cut) if every
-  // byte reached the file and it closed without error, and is emptied otherwise.
-  const char* finish(std::optional<FileStamp>* written = nullptr);
+  // Writes the image and completes the file, on any thread; never ends the program and
+  // prints nothing. Called once, on an encoding that holds something. When the file is
+  // not written, the old file stays and message() holds the lines to print. When written
+  // is given, it receives the stamp of the complete file, and is emptied otherwise.
+  PngOutcome finish(std::optional<FileStamp>* written = nullptr);
+
+  // The lines a failed finish() is to be reported with (empty otherwise), valid while
+  // this object lives.
+  const char* message() const;
 
   struct State;
 
  private:
   explicit PngEncoding(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
-  friend PngEncoding begin_png(const char*, const uint8_t*, int, int,
+  friend PngEncoding begin_png(OutputFile, const uint8_t*, int, int,
                                const std::array<Rgb, kPaletteSize>&);
 };
 
-// Opens file_name and sets the library up for a width x height image whose pixels (row by
-// row from the top, one palette index a byte) use the 256 colours given. The pixels are
-// only lent: they must stay until finish(). The file is written over what it held and
-// cut after the image (open_for_rewrite). When the file or the library's state cannot be
-// made, prints "  png_write_error" and returns an empty encoding (a file that was opened
-// is left empty); a library error while setting up ends the program.
-PngEncoding begin_png(const char* file_name, const uint8_t* pixels, int width, int height,
+// Sets the library up to write into file, begun and open, a width x height image whose
+// pixels (row by row from the top, one palette index a byte) use the 256 colours given.
+// The pixels are only lent: they must stay until finish(). When the library's state
+// cannot be made, prints "  png_write_error" and returns an empty encoding (the file is
+// dropped, the old one stays); a library error while setting up ends the program.
+PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors);
 
-// Both steps at once: the image is in its file when this returns. When the file cannot be
-// created, prints "  png_write_error" and returns; an error or warning of the PNG library
-// ends the program with its message (the pages written so far are flushed, since they are
-// stdio streams).
-void write_png(const char* file_name, const uint8_t* pixels, int width, int height,
-               const std::array<Rgb, kPaletteSize>& colors);
+// Both steps at once, into the file at file_name (begin_output_file): true when the image
+// is in its file. When the file cannot be begun, prints "  png_write_error" and the
+// failure line and returns false; when it cannot be completed, prints the failure line
+// and returns false (the old file stays); an error or warning of the PNG library ends the
+// program with its message.
+[[nodiscard]] bool write_png(const char* file_name, const uint8_t* pixels, int width, int height,
+                             const std::array<Rgb, kPaletteSize>& colors);
 
 // What, besides the size, the palette and the pixels, decides the bytes of a chart file:
 // the writer's format version (which changes with any setting that changes the bytes

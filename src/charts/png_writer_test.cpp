@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "charts/timeline_canvas.h"
 #include "testing/chart_images.h"
+#include "testing/file_limit.h"
 #include "testing/temp_dir.h"
 #include "tools/zel_iarray.h"
 #include "tools/zel_parray.h"
@@ -29,7 +32,7 @@ TEST(WritePng, PaletteImageReadsBack) {
   std::string path = (dir.path() / "chart.png").string();
   auto palette = palette_new();
   const std::vector<uint8_t> pixels = {0, 1, 2, 3, 7, 16, 255, 8};
-  write_png(path.c_str(), pixels.data(), 4, 2, palette->colors);
+  ASSERT_TRUE(write_png(path.c_str(), pixels.data(), 4, 2, palette->colors));
 
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -90,7 +93,9 @@ std::string stored_rows(const std::string& bytes) {
   if (bytes.compare(0, signature.size(), signature) != 0) return {};
   std::string deflated;
   for (size_t at = signature.size(); at + 12 <= bytes.size();) {
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+    const auto byte = [&](size_t i) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i]));
+    };
     const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
     if (bytes.compare(at + 4, 4, "IDAT") == 0) deflated.append(bytes, at + 8, length);
     at += 12 + static_cast<size_t>(length);
@@ -170,7 +175,7 @@ TEST_P(StoredImage, HoldsTheBufferUnfiltered) {
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "chart.png").string();
   auto palette = palette_new();
-  write_png(path.c_str(), drawn.data(), image.width, image.height, palette->colors);
+  ASSERT_TRUE(write_png(path.c_str(), drawn.data(), image.width, image.height, palette->colors));
 
   EXPECT_EQ(decoded_pixels(path, image.width, image.height), drawn);
   const std::string stored = stored_rows(testing_support::read_file(path));
@@ -196,8 +201,10 @@ TEST(WritePng, UnwritablePathIsReported) {
   auto palette = palette_new();
   const uint8_t pixel = 0;
   CaptureStderr();
-  write_png("/nonexistent-folder/x.png", &pixel, 1, 1, palette->colors);
-  EXPECT_EQ(GetCapturedStderr(), "  png_write_error\n");
+  EXPECT_FALSE(write_png("/nonexistent-folder/x.png", &pixel, 1, 1, palette->colors));
+  EXPECT_EQ(GetCapturedStderr(),
+            "  png_write_error\n"
+            "failed to write '/nonexistent-folder/x.png': No such file or directory\n");
 }
 
 // The PNG library's complaints end the run through fatal_error, with status 255.
@@ -206,41 +213,53 @@ TEST(WritePngDeathTest, LibraryWarningEndsTheRun) {
   std::string path = (dir.path() / "empty.png").string();
   auto palette = palette_new();
   const uint8_t pixel = 0;
-  EXPECT_EXIT(write_png(path.c_str(), &pixel, 0, 1, palette->colors), testing::ExitedWithCode(255),
-              "^WARNING FILE : Image width is zero in IHDR\n$");
+  EXPECT_EXIT((void)write_png(path.c_str(), &pixel, 0, 1, palette->colors),
+              testing::ExitedWithCode(255), "^WARNING FILE : Image width is zero in IHDR\n$");
 }
 
-TEST(WritePngDeathTest, AChartFileEndedByTheLibraryHoldsNothingOfAnEarlierOne) {
+// The chart is replaced only once complete: a library error keeps the earlier chart.
+TEST(WritePngDeathTest, AChartFileEndedByTheLibraryKeepsTheEarlierOne) {
   testing_support::TempDir dir;
   const std::string path = dir.write("chart.png", "an earlier chart");
   auto palette = palette_new();
   const uint8_t pixel = 0;
-  EXPECT_EXIT(write_png(path.c_str(), &pixel, 0, 1, palette->colors), testing::ExitedWithCode(255),
-              "^WARNING FILE : Image width is zero in IHDR\n$");
-  EXPECT_EQ(testing_support::read_file(path), "");
+  EXPECT_EXIT((void)write_png(path.c_str(), &pixel, 0, 1, palette->colors),
+              testing::ExitedWithCode(255), "^WARNING FILE : Image width is zero in IHDR\n$");
+  EXPECT_EQ(testing_support::read_file(path), "an earlier chart");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left";
 }
 
-// The stamp finish() gives is that of the file as it was left: taken after the cut of an
-// earlier, longer file; none for a file that cannot be cut (a device).
+// The stamp finish() gives is that of the file as it was left, in place of an earlier,
+// longer one.
 TEST(PngEncoding, FinishGivesTheStampOfTheFileAsLeft) {
   testing_support::TempDir dir;
   const std::string path = dir.write("chart.png", std::string(100000, 'o'));
   auto palette = palette_new();
   const std::vector<uint8_t> pixels(64 * 32, 3);
-  PngEncoding encoding = begin_png(path.c_str(), pixels.data(), 64, 32, palette->colors);
+  PngEncoding encoding =
+      begin_png(begin_output_file(path.c_str()), pixels.data(), 64, 32, palette->colors);
   ASSERT_TRUE(encoding);
   std::optional<FileStamp> stamp;
-  EXPECT_EQ(encoding.finish(&stamp), nullptr);
+  EXPECT_EQ(encoding.finish(&stamp), PngOutcome::written);
+  EXPECT_STREQ(encoding.message(), "");
   ASSERT_TRUE(stamp);
   EXPECT_EQ(stamp, file_stamp(path.c_str()));
   EXPECT_EQ(stamp->size, static_cast<int64_t>(testing_support::read_file(path).size()));
   EXPECT_LT(stamp->size, 100000);
+}
 
-  PngEncoding device = begin_png("/dev/null", pixels.data(), 64, 32, palette->colors);
-  ASSERT_TRUE(device);
-  stamp = FileStamp{};
-  EXPECT_EQ(device.finish(&stamp), nullptr);
-  EXPECT_FALSE(stamp);
+// A device is never replaced by a chart.
+TEST(WritePng, ADeviceInPlaceOfTheChartIsLeftAlone) {
+  auto palette = palette_new();
+  const uint8_t pixel = 0;
+  CaptureStderr();
+  EXPECT_FALSE(write_png("/dev/null", &pixel, 1, 1, palette->colors));
+  EXPECT_EQ(GetCapturedStderr(),
+            "  png_write_error\nfailed to write '/dev/null': not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(PngWriterSignature, NamesTheFormatVersionAndTheLibraries) {
@@ -250,19 +269,23 @@ TEST(PngWriterSignature, NamesTheFormatVersionAndTheLibraries) {
   EXPECT_NE(signature.find(", zlib "), std::string::npos) << signature;
 }
 
-TEST(WritePngDeathTest, LibraryErrorEndsTheRun) {
-  // /dev/full takes the file open and fails every write: the library's write error.
-  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+// A write that fails under the library (here: past the largest file the process may
+// write, as on a full disk) gives the library's "Write Error", then the system's reason;
+// the run ends with status 255 and the earlier chart stays.
+TEST(WritePngDeathTest, LibraryErrorEndsTheRunWithTheSystemsReason) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("chart.png", "an earlier chart");
   auto palette = palette_new();
   // Pixels that do not compress, so the image data outgrows every buffer on the way.
-  std::vector<uint8_t> pixels(256 * 256);
-  uint32_t state = 1;
-  for (uint8_t& p : pixels) {
-    state = state * 1103515245u + 12345u;
-    p = static_cast<uint8_t>(state >> 24);
-  }
-  EXPECT_EXIT(write_png("/dev/full", pixels.data(), 256, 256, palette->colors),
-              testing::ExitedWithCode(255), "^ERROR FILE : Write Error\n$");
+  const TimelineImage noise = testing_support::noise_image(256, 256, 9);
+  EXPECT_EXIT(
+      {
+        testing_support::limit_file_size(4096);
+        (void)write_png(path.c_str(), noise.pixels.get(), 256, 256, palette->colors);
+      },
+      testing::ExitedWithCode(255),
+      "^ERROR FILE : Write Error\nfailed to write '" + path + "': File too large\n$");
+  EXPECT_EQ(testing_support::read_file(path), "an earlier chart");
 }
 
 }  // namespace

@@ -170,9 +170,9 @@ TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const Ch
   return image;
 }
 
-void render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,
+bool render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,
                      const ChartArgs& args, const Palette& palette) {
   TimelineImage image = draw_timeline(xs, ys, args);
-  if (!image.pixels) return;
-  write_png(path, image.pixels.get(), image.width, image.height, palette.colors);
+  if (!image.pixels) return true;
+  return write_png(path, image.pixels.get(), image.width, image.height, palette.colors);
 }

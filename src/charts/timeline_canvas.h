@@ -45,7 +45,7 @@ struct TimelineImage {
 TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const ChartArgs& args);
 
 // Draws the series as draw_timeline does and writes the chart to path with the palette's
-// colours (write_png and its messages). Writes no file, and prints nothing, when the
-// chart has no pixels or its memory cannot be had.
-void render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,
-                     const ChartArgs& args, const Palette& palette);
+// colours (write_png and its messages); false when the file could not be written. Writes
+// no file, and prints nothing, when the chart has no pixels or its memory cannot be had.
+[[nodiscard]] bool render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,
+                                   const ChartArgs& args, const Palette& palette);

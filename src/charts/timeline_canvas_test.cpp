@@ -248,8 +248,8 @@ TEST(RenderTimeline, WritesThePngOnlyWhenTheChartHasPixels) {
   const std::string drawn = (dir.path() / "drawn.png").string();
   const std::string empty = (dir.path() / "empty.png").string();
   CaptureStderr();
-  render_timeline(drawn.c_str(), set.xs(), set.ys(), sized(12, 8), *palette);
-  render_timeline(empty.c_str(), set.xs(), set.ys(), sized(0, 8), *palette);
+  EXPECT_TRUE(render_timeline(drawn.c_str(), set.xs(), set.ys(), sized(12, 8), *palette));
+  EXPECT_TRUE(render_timeline(empty.c_str(), set.xs(), set.ys(), sized(0, 8), *palette));
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_TRUE(std::filesystem::exists(drawn));
   EXPECT_FALSE(std::filesystem::exists(empty));

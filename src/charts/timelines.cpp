@@ -33,13 +33,15 @@ void write_chart(std::FILE* out, const char* file_name, const ChartArgs& args,
                  const char* output_dir, const Palette& palette, ChartPool* pool,
                  const SeriesLists& series) {
   std::fprintf(out, "<img src=\"%s\" width=%i height=%i>", file_name, args.width, args.height);
-  const std::string path = std::string(output_dir) + "/" + file_name;
   if (!pool) {
-    render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
+    // A single chart, outside a run: its messages say what failed. A run hands its charts
+    // to its pool, which stops the run when one cannot be written.
+    const std::string path = std::string(output_dir) + "/" + file_name;
+    (void)render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
     return;
   }
   TimelineImage image = draw_timeline(series.xs.get(), series.ys.get(), args);
-  if (image.pixels) pool->store(path.c_str(), std::move(image), palette);
+  if (image.pixels) pool->store(file_name, std::move(image), palette);
 }
 
 // The red team's series, then the blue team's.

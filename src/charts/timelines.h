@@ -4,8 +4,9 @@
 // "%02i_ctftimeline.png", "%02i_teamtimeline.png" or "%02i_fragtimeline.png" (the game's
 // index) into the output folder, then its console mark "c%02i ", "t%02i " or "p%02i ".
 // A chart with a width or height of 0 keeps its element and mark but writes no file.
-// With a pool, the chart is drawn here and compressed into its file by the pool's workers
-// (ChartPool); without one, the file is written before the writer returns.
+// With a pool, the chart is drawn here and compressed into its file in the pool's output
+// folder by its workers (ChartPool; output_dir is not used); without one, the file is
+// written into output_dir before the writer returns.
 
 #include <cstdio>
 

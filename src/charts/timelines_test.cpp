@@ -150,12 +150,13 @@ TEST_P(ChartWriter, PoolWritesTheSameFile) {
     c.write(out, *game, ChartArgs{}, at_once.path().c_str(), *palette, nullptr);
   });
   const std::string direct_console = GetCapturedStderr();
-  ChartPool pool(2);
+  OpenedFolder output = open_output_folder(pooled.path().c_str());
+  ASSERT_TRUE(output.folder);
+  ChartPool pool(2, *output.folder);
   CaptureStderr();
-  const std::string pooled_page = page_text([&](std::FILE* out) {
-    c.write(out, *game, ChartArgs{}, pooled.path().c_str(), *palette, &pool);
-  });
-  pool.finish();
+  const std::string pooled_page = page_text(
+      [&](std::FILE* out) { c.write(out, *game, ChartArgs{}, "not used", *palette, &pool); });
+  EXPECT_TRUE(pool.finish());
   EXPECT_EQ(GetCapturedStderr(), direct_console);
   EXPECT_EQ(pooled_page, direct_page);
   const std::string bytes = testing_support::read_file(at_once.path() / c.file_name);
@@ -317,7 +318,10 @@ TEST(CtfTimeline, UnwritableFolderKeepsElementAndMark) {
   std::string page = page_text([&](std::FILE* out) {
     write_ctf_timeline(out, *game, ChartArgs{}, "/nonexistent-folder", *palette);
   });
-  EXPECT_EQ(GetCapturedStderr(), "  png_write_error\nc03 ");
+  EXPECT_EQ(GetCapturedStderr(),
+            "  png_write_error\n"
+            "failed to write '/nonexistent-folder/03_ctftimeline.png': No such file or directory\n"
+            "c03 ");
   EXPECT_EQ(page, "<img src=\"03_ctftimeline.png\" width=400 height=150>");
 }
 

@@ -12,7 +12,7 @@ std::mutex hooks_mutex;
 ExitHook* newest_hook = nullptr;
 std::atomic<bool> hooks_run{false};
 
-constexpr ExitStep kStepOrder[] = {ExitStep::finish_charts, ExitStep::close_page};
+constexpr ExitStep kStepOrder[] = {ExitStep::finish_charts, ExitStep::discard_files};
 
 }  // namespace
 
@@ -25,6 +25,10 @@ ExitHook::ExitHook(ExitStep step, std::function<void()> action)
 }
 
 ExitHook::~ExitHook() {
+  // Once the hooks have run the program is ending: the list is walked no more, and a hook
+  // that ends the run again (exit destroying the objects of the program) must not wait
+  // for the lock the walk holds.
+  if (hooks_run.load()) return;
   std::lock_guard<std::mutex> lock(hooks_mutex);
   if (older_) older_->newer_ = newer_;
   if (newer_) {

@@ -14,8 +14,9 @@ enum class ExitStep {
   // 1. Every chart pool waits until the charts handed over to it are in their files: then
   //    no worker thread writes any more, and what the pages link to is on disk.
   finish_charts,
-  // 2. The page being written is brought to an end on disk (all threads are quiet by now).
-  close_page,
+  // 2. The files not complete are dropped: their temporary files go, and the old files
+  //    stay as they were (all threads are quiet by now).
+  discard_files,
 };
 
 class ExitHook {

@@ -19,7 +19,7 @@ std::unique_ptr<ExitHook> say(ExitStep step, const char* name) {
 TEST(ExitHooksDeathTest, RunInTheOrderOfTheirStepsWhenTheRunEndsEarly) {
   EXPECT_EXIT(
       {
-        auto page = say(ExitStep::close_page, "page");
+        auto page = say(ExitStep::discard_files, "page");
         auto first_pool = say(ExitStep::finish_charts, "first pool");
         auto gone = say(ExitStep::finish_charts, "gone");
         auto second_pool = say(ExitStep::finish_charts, "second pool");
@@ -32,7 +32,7 @@ TEST(ExitHooksDeathTest, RunInTheOrderOfTheirStepsWhenTheRunEndsEarly) {
 TEST(ExitHooksDeathTest, AHookThatEndsTheRunAgainStopsTheHooks) {
   EXPECT_EXIT(
       {
-        auto later = say(ExitStep::close_page, "never");
+        auto later = say(ExitStep::discard_files, "never");
         ExitHook again(ExitStep::finish_charts, [] { fatal_error("again\n"); });
         fatal_error("first\n");
       },
@@ -41,7 +41,7 @@ TEST(ExitHooksDeathTest, AHookThatEndsTheRunAgainStopsTheHooks) {
 
 TEST(ExitHooks, NoneRunWhileTheRunGoesOn) {
   testing::internal::CaptureStderr();
-  { auto hook = say(ExitStep::close_page, "never"); }
+  { auto hook = say(ExitStep::discard_files, "never"); }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "log/console.h"
+#include "log/config_file.h"
 #include "tools/zel_string.h"
 #include "tools/zel_tfile.h"
 
@@ -16,8 +17,8 @@ std::vector<zel_string_ptr> map_titles;  // long names, parallel to map_keys
 
 bool map_names_load(const char* path) {
   map_names_free();
-  zel_tfile_ptr file(zel_tfile_new(path));
-  if (!file || !zel_tfile_open(file.get())) return false;
+  zel_tfile_ptr file = open_config_file(path);
+  if (!file) return false;
 
   while (!zel_tfile_eof(file.get())) {
     zel_string_ptr line(zel_tfile_getLine(file.get()));
@@ -39,6 +40,7 @@ bool map_names_load(const char* path) {
       std::fprintf(stderr, "  MAPNAME_LOADER: cant parse line : %s\n", text ? text : "");
     }
   }
+  (void)read_to_its_end(*file, path);  // the names read before a failure are kept
   print_progress("loaded %i map-names\n", static_cast<int>(map_keys.size()));
   return true;
 }

@@ -3,8 +3,10 @@
 // each line holds a quoted short name and a quoted long name ("q3dm17" "The Longest Yard").
 // The lists are process-wide, loaded once per run.
 
-// Loads the lists from path (replacing earlier ones); true after reading the file, false
-// without a message when it cannot be opened (the lists are then empty). Lines that do
+// Loads the lists from path (replacing earlier ones), opened for reading only; true after
+// reading the file, false when there is none to read (the lists are then empty): silently
+// when it is missing, with the warning "failed to read '<path>': <reason>" when it exists
+// but cannot be read (log/config_file.h). Lines that do
 // not hold two quoted fields of two characters or more are reported and skipped.
 [[nodiscard]] bool map_names_load(const char* path);
 

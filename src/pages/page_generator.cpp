@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,7 +16,6 @@
 #include "charts/chart_cache.h"
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
-#include "log/exit_hooks.h"
 #include "log/settings.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
@@ -50,13 +47,6 @@ struct Generator {
   // few templates, which are then not opened and read again for every page.
   std::unordered_map<std::string, std::string> kept_templates;
   std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
-  // Pages are written over what their files held before and cut after the new bytes when
-  // closed; when the run ends early while a page is open (a tag that is not closed, no
-  // memory, a chart's library error), the page is cut after what was written, so it holds
-  // just that, as when its file had been emptied at the start.
-  ExitHook cut_page_at_exit{ExitStep::close_page, [this] {
-                              if (context.out) cut_after_written(context.out);
-                            }};
 };
 
 // The whole text of a regular file of at most kKeptTemplateLimit bytes; none for any
@@ -80,8 +70,10 @@ std::optional<std::string> whole_text(std::FILE* file) {
   return text;
 }
 
-// Writes one page; false (after its message) when its template or file cannot be opened.
-bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
+// Writes one page, whole, or leaves the old one as it was; false (after its message) when
+// its template cannot be opened or its file cannot be written. A page the folder skips (a
+// link in place of its subfolder) is left out.
+bool write_page(Generator& g, const QueuedPage& page, OutputFolder& output,
                 const char* template_dir) {
   const char* params = page.params ? page.params->c_str() : nullptr;
   const char* shown_params = params ? params : "(null)";
@@ -104,19 +96,18 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
       template_file.reset();
     }
   }
-  const std::string output_path = std::string(output_dir) + "/" + page.output_name;
-  RewriteHandle out = open_for_rewrite(output_path.c_str());
+  OutputFile out = output.begin(page.output_name);
   if (!out) {
-    const int why = errno;
-    std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", output_path.c_str(),
+    if (out.skipped()) return true;
+    std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
                  page.template_name.c_str(), shown_params);
-    std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", std::strerror(why),
-                 output_dir);
+    std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", out.reason(),
+                 output.path().c_str());
     return false;
   }
-  std::setvbuf(out.get(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());
+  std::setvbuf(out.stream(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());
 
-  g.context.out = out.get();
+  g.context.out = out.stream();
   g.context.params = params;
   if (template_file) {
     TemplateReader in(template_file.get());
@@ -127,38 +118,33 @@ bool write_page(Generator& g, const QueuedPage& page, const char* output_dir,
   }
   g.context.out = nullptr;
   g.context.params = nullptr;
-  return true;
+  if (out.commit()) return true;
+  std::fputs(out.failure(), stderr);
+  return false;
 }
 
 }  // namespace
 
 bool generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                    const char* output_dir, const char* template_dir, int chart_threads) {
-  std::error_code ec;
-  std::filesystem::create_directories(output_dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "failed to create output folder '%s': %s\n", output_dir,
-                 ec.message().c_str());
-    return false;
-  }
+                    OutputFolder& output, const char* template_dir, int chart_threads) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
-  ChartCache chart_cache(output_dir);
-  copy_static_files(template_dir, output_dir);
+  ChartCache chart_cache(output);
+  if (!copy_static_files(template_dir, output)) return false;
 
   std::unique_ptr<Palette> palette = palette_new();
   const std::string colors = std::string(template_dir) + "/colors.txt";
   // Without a colour file the built-in colours stay, without a message.
   (void)palette_load(*palette, colors.c_str());
 
-  ChartPool charts(chart_threads, &chart_cache);
+  ChartPool charts(chart_threads, output, &chart_cache);
   Generator g;
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
   g.context.totals = &totals;
   g.context.awards = all_games_awards(totals);
   g.context.queue = &g.queue;
-  g.context.output_dir = output_dir;
+  g.context.output_dir = output.path().c_str();
   g.context.palette = palette.get();
   g.context.fun_colors = settings().fun_colors;
   g.context.charts = &charts;
@@ -169,17 +155,18 @@ bool generate_pages(const GameList& games, const AllGames& totals, const char* f
     const QueuedPage page = std::move(g.queue.pages.back());
     g.queue.pages.pop_back();
     if (!g.written.insert(page.output_name).second) continue;  // written already
-    if (!write_page(g, page, output_dir, template_dir)) {
+    // The run stops at the first file that cannot be written (a full disk would fail
+    // every further one): what was written before stays, whole.
+    if (!write_page(g, page, output, template_dir) || charts.failed()) {
       result = false;
       break;
     }
     // Standard error is buffered: the progress marks of each page show once it is written.
     std::fflush(stderr);
   }
-  charts.finish();
-  // Every chart of the run is in its file. A cache that cannot be written costs the next
-  // run its time only, so it says nothing: the console is that of a run without cache.
-  (void)chart_cache.save();
+  if (!charts.finish()) result = false;
+  // Every chart handed over is in its file, or its old file stayed (not recorded).
+  if (!chart_cache.save()) result = false;
   return result;
 }
 

@@ -6,22 +6,25 @@
 #include <cstdio>
 
 #include "log/game.h"
+#include "output/output_folder.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
 #include "pages/template_reader.h"
 #include "stats/all_games.h"
 
-// Writes the site into output_dir (created when missing) from the templates in
-// template_dir. True when every queued page was written; false when the output folder, a
-// template or a page could not be opened (the message says which; pages written before
-// stay on disk). The charts are compressed by chart_threads worker threads (0: one per
+// Writes the site into the output folder, open and locked for the run, from the templates
+// in template_dir. Every page, chart and static file is written whole through the folder
+// (output/output_folder.h): each replaces its old file only once complete. True when every
+// queued page was written; false when a template could not be opened or a file could not
+// be written (the message says which; the run stops there, and the files written before
+// stay, whole). The charts are compressed by chart_threads worker threads (0: one per
 // core) while the pages go on; every chart is in its file before this returns, and the
 // site and the console text are the same for any number of threads. A chart whose file
 // already holds the bytes it would get, by the record an earlier run left in the hidden
-// file ".korvane-charts" of output_dir, is kept without being compressed again; that file
+// file ".korvane-charts" of the folder, is kept without being compressed again; that file
 // is rewritten with the charts of this run before this returns.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
-                                  const char* formula_text, const char* output_dir,
+                                  const char* formula_text, OutputFolder& output,
                                   const char* template_dir, int chart_threads = 0);
 
 // Copies one template to its page (context.out): the text as it is, each system tag

@@ -18,6 +18,7 @@
 #include "testing/mem_output.h"
 #include "testing/site_fixture.h"
 #include "testing/temp_dir.h"
+#include "testing/write_site.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -51,8 +52,8 @@ struct SiteRun {
 
   bool run(const std::string& out = "") {
     CaptureStderr();
-    const bool result = generate_pages(site.games, *site.totals, "F",
-                                       (out.empty() ? output() : out).c_str(), templates().c_str());
+    const bool result = testing_support::write_site(
+        site.games, *site.totals, "F", (out.empty() ? output() : out).c_str(), templates().c_str());
     console = GetCapturedStderr();
     return result;
   }
@@ -272,8 +273,8 @@ TEST(GeneratePages, SiteAndConsoleAreTheSameForAnyNumberOfChartThreads) {
   for (int threads : {1, 2, 5}) {
     const std::string out = (dir.path() / std::to_string(threads)).string();
     CaptureStderr();
-    EXPECT_TRUE(generate_pages(site.games, *site.totals, "F-((D/2)+(S))", out.c_str(),
-                               templates.c_str(), threads));
+    EXPECT_TRUE(testing_support::write_site(site.games, *site.totals, "F-((D/2)+(S))", out.c_str(),
+                                            templates.c_str(), threads));
     consoles[threads] = GetCapturedStderr();
     sites[threads] = files_of(out);
   }
@@ -306,8 +307,8 @@ struct ChartRuns {
   std::string run(const testing_support::SiteFixture& games, const fs::path& folder) const {
     const std::string templates = std::string(KORVANE_SOURCE_DIR) + "/testdata/templates/minimal";
     CaptureStderr();
-    EXPECT_TRUE(generate_pages(games.games, *games.totals, "F-((D/2)+(S))", folder.c_str(),
-                               templates.c_str()));
+    EXPECT_TRUE(testing_support::write_site(games.games, *games.totals, "F-((D/2)+(S))",
+                                            folder.c_str(), templates.c_str()));
     return GetCapturedStderr();
   }
 
@@ -442,37 +443,40 @@ TEST(GeneratePagesDeathTest, ARunThatEndsEarlyLeavesNoCache) {
   fs::create_directories(r.output());
   r.dir.write("out/" + std::string(kChartCacheName), "korvane chart cache 1\n");
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(
-      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-      testing::ExitedWithCode(255), "tag-error");
+  EXPECT_EXIT((void)testing_support::write_site(r.site.games, *r.site.totals, "F", out.c_str(),
+                                                templates.c_str()),
+              testing::ExitedWithCode(255), "tag-error");
   EXPECT_FALSE(fs::exists(out + "/" + kChartCacheName));
 }
 
-TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndKeepsThePageSoFar) {
+// A page is replaced only once complete: a run that ends on a broken template leaves no
+// half page, and no temporary file.
+TEST(GeneratePagesDeathTest, AnUnclosedTagEndsTheRunAndLeavesNoHalfPage) {
   SiteRun r;
   r.add("index.html", "before <KRV_DATE");
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(
-      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-      testing::ExitedWithCode(255), "tag-error \\(not closed or to long\\)\n<KRV_DATE\n");
-  EXPECT_EQ(r.page("index.html"), "before ");
+  EXPECT_EXIT((void)testing_support::write_site(r.site.games, *r.site.totals, "F", out, templates),
+              testing::ExitedWithCode(255), "tag-error \\(not closed or to long\\)\n<KRV_DATE\n");
+  EXPECT_FALSE(fs::exists(out + "/index.html"));
+  EXPECT_EQ(files_of(out), (std::map<std::string, std::string>{{kLockName, ""}}));
 }
 
 }  // namespace
 
 namespace {
 
-TEST(GeneratePagesDeathTest, AnUnclosedTagOverAnEarlierPageLeavesJustTheNewPart) {
+TEST(GeneratePagesDeathTest, AnUnclosedTagOverAnEarlierPageKeepsTheEarlierPage) {
   SiteRun r;
   r.add("index.html", "before <KRV_DATE");
   fs::create_directories(r.output());
-  r.dir.write("out/index.html",
-              "an earlier index page, longer than the new part " + std::string(100000, 'x'));
+  const std::string earlier =
+      "an earlier index page, longer than the new part " + std::string(100000, 'x');
+  r.dir.write("out/index.html", earlier);
   const std::string out = r.output(), templates = r.templates();
-  EXPECT_EXIT(
-      (void)generate_pages(r.site.games, *r.site.totals, "F", out.c_str(), templates.c_str()),
-      testing::ExitedWithCode(255), "tag-error");
-  EXPECT_EQ(r.page("index.html"), "before ");
+  EXPECT_EXIT((void)testing_support::write_site(r.site.games, *r.site.totals, "F", out, templates),
+              testing::ExitedWithCode(255), "tag-error");
+  EXPECT_TRUE(r.page("index.html") == earlier);
+  EXPECT_EQ(files_of(out).size(), 2u) << "the page and the lock, no temporary file";
 }
 
 TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {

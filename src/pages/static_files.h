@@ -3,7 +3,12 @@
 // scripts, in subfolders too) belong beside the pages: they are copied into the output
 // folder before the pages are written, so a page of the same name wins.
 
-// Copies every regular file of template_dir into output_dir, keeping subfolders, except
-// the pages at the folder's top ("*.html") and "colors.txt". A file that cannot be copied
-// gets a one-line warning; a missing template folder copies nothing.
-void copy_static_files(const char* template_dir, const char* output_dir);
+#include "output/output_folder.h"
+
+// Copies every regular file of template_dir into the output folder, keeping subfolders,
+// except the pages at the folder's top ("*.html") and "colors.txt"; each file is written
+// whole through the folder. A file that cannot be read gets a one-line warning ("failed to
+// copy '<file>': <reason>") and is left out, as are the files of a subfolder the folder
+// skips (a link). False, after the failure line, when a file cannot be written: the run is
+// to stop. A missing template folder copies nothing.
+[[nodiscard]] bool copy_static_files(const char* template_dir, OutputFolder& output);

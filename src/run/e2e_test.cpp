@@ -86,6 +86,11 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   }
   EXPECT_EQ(recorded, charts);
   written.erase(cache);
+  // The lock of the output folder: an empty file that stays.
+  const auto lock = written.find(kLockName);
+  ASSERT_NE(lock, written.end()) << "the folder was not locked";
+  EXPECT_EQ(lock->second, "");
+  written.erase(lock);
   for (const auto& [name, bytes] : golden) {
     auto found = written.find(name);
     if (found == written.end()) {
@@ -130,7 +135,7 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   settings().output_dir.emplace("site");
   settings().formula_text.emplace("F-((D/2)+(S))");
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(process_log({"damaged.log"}));
+  EXPECT_EQ(process_log({"damaged.log"}), RunOutcome::done);
   const std::string unbuffered = testing::internal::GetCapturedStderr();
   std::filesystem::current_path(here);
 

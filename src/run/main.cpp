@@ -7,6 +7,7 @@
 #include "log/console.h"
 #include "log/fatal_error.h"
 #include "log/settings.h"
+#include "output/folder_overlap.h"
 #include "run/console_buffer.h"
 #include "run/heap_pages.h"
 #include "run/options.h"
@@ -25,11 +26,20 @@ int main(int argc, char** argv) {
   if (!s.template_dir) s.template_dir = "Templates/framed";
   if (!s.output_dir) s.output_dir = "Html_log";
   if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
-  const bool done = process_log(options.logs);
+  if (!output_apart_from_templates(s.output_dir->c_str(), s.template_dir->c_str())) return 2;
+  const RunOutcome result = process_log(options.logs);
   // Quiet, the warnings about log lines come down to one line.
   if (s.quiet) {
     const std::string summary = log_warning_summary();
     if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
   }
-  return done ? 0 : 1;
+  switch (result) {
+    case RunOutcome::done:
+      return 0;
+    case RunOutcome::output_busy:
+      return 75;  // cron's "try again later" (EX_TEMPFAIL)
+    case RunOutcome::failed:
+      break;
+  }
+  return 1;
 }

@@ -14,6 +14,7 @@
 #include "log/log_reader.h"
 #include "log/map_names.h"
 #include "log/settings.h"
+#include "output/output_folder.h"
 #include "pages/page_generator.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
@@ -106,7 +107,7 @@ void print_memory_line(int64_t bytes) {
                  static_cast<long>(bytes % 1000000));
 }
 
-bool process_log(const std::vector<std::string>& paths) {
+RunOutcome process_log(const std::vector<std::string>& paths) {
   LogFiles logs(paths);
   // The system's reason on a line of its own: an absent log (before the first rotation)
   // and one that the user of the run may not read call for different mends.
@@ -114,18 +115,19 @@ bool process_log(const std::vector<std::string>& paths) {
     std::fprintf(stderr, "failed to open '%s'\n", failure.path.c_str());
     std::fprintf(stderr, "  %s\n", std::strerror(failure.error));
   }
-  if (!logs.stream()) return false;
+  if (!logs.stream()) return RunOutcome::failed;
   const bool open_failed = !logs.failures().empty();
 
   zel_cstack_ptr formula(formula_compile(settings().formula_text.value_or("").c_str()));
   if (!formula) {
     std::fprintf(stderr, "calculation for effectiveness was messed up\n");
-    return false;
+    return RunOutcome::failed;
   }
 
-  // Optional: without it the short names are shown, and the console says so.
+  // Optional: without it the short names are shown, and the console says so (a file that
+  // is there but cannot be read has said why already).
   errno = 0;
-  if (!map_names_load("maps.txt")) {
+  if (!map_names_load("maps.txt") && errno == ENOENT) {
     print_progress("  maps.txt not read: %s; long map names off\n",
                    std::strerror(errno != 0 ? errno : ENOENT));
   }
@@ -147,7 +149,7 @@ bool process_log(const std::vector<std::string>& paths) {
     print_nothing_written(read, logs.opened());
     std::fflush(stderr);
     map_names_free();
-    return false;
+    return RunOutcome::failed;
   }
   std::fflush(stderr);
   GameList& games = read.games;
@@ -169,12 +171,18 @@ bool process_log(const std::vector<std::string>& paths) {
   // which may take long, are written.
   std::fflush(stderr);
   const Settings& s = settings();
+  const OpenedFolder output = open_output_folder(s.output_dir.value_or("").c_str());
+  if (output.how == FolderOpening::busy) {
+    std::fflush(stderr);
+    map_names_free();
+    return RunOutcome::output_busy;
+  }
   const bool written =
-      generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
-                     s.output_dir.value_or("").c_str(), s.template_dir.value_or("").c_str());
+      output.folder && generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
+                                      *output.folder, s.template_dir.value_or("").c_str());
 
   print_progress("\ndone\n");
   std::fflush(stderr);
   map_names_free();
-  return written && !open_failed && !read_failed;
+  return written && !open_failed && !read_failed ? RunOutcome::done : RunOutcome::failed;
 }

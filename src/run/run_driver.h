@@ -11,10 +11,19 @@
 // million bytes).
 void print_memory_line(int64_t bytes);
 
+// How a run ended.
+enum class RunOutcome {
+  done,         // every log was read to its end and the site written
+  failed,       // see process_log
+  output_busy,  // another run holds the output folder: nothing was written
+};
+
 // Processes the logs at paths, read in order as if they were one file, with the current
-// settings. True when every log was read to its end and the site written; false when the run
-// stopped early (no log opened, formula not compiled), when no game was kept (nothing is
-// written then, and the output folder stays exactly as it was), when a log could not be
+// settings. Done when every log was read to its end and the site written; failed when the
+// run stopped early (no log opened, formula not compiled), when no game was kept (nothing
+// is written then, and the output folder stays exactly as it was), when a log could not be
 // opened or read to its end (the message names it; the games of the others are processed
-// and written as usual), or when the site could not be written completely.
-[[nodiscard]] bool process_log(const std::vector<std::string>& paths);
+// and written as usual), or when the site could not be written completely; output_busy
+// when another run was writing the output folder ("another korvane run is writing
+// '<folder>'"), which this run then left as it was.
+[[nodiscard]] RunOutcome process_log(const std::vector<std::string>& paths);

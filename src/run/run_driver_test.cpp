@@ -43,7 +43,7 @@ RunResult run_logs(const testing_support::TempDir& dir, const std::vector<std::s
   settings().max_games = max_games;
   settings().keep_all_games = all;
   CaptureStderr();
-  RunResult run{process_log(logs), ""};
+  RunResult run{process_log(logs) == RunOutcome::done, ""};
   run.console = GetCapturedStderr();
   return run;
 }

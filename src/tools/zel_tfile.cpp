@@ -13,6 +13,12 @@ void read_byte(zel_tfile* f) {
   f->ch = static_cast<signed char>(std::getc(f->file));
 }
 
+// Whether reading has come to its end: the end of the file, or a read that failed (which
+// would fail again for ever).
+bool at_end(const zel_tfile* f) {
+  return std::feof(f->file) || std::ferror(f->file);
+}
+
 }  // namespace
 
 zel_tfile* zel_tfile_new(const char* path) {
@@ -33,12 +39,12 @@ zel_tfile* zel_tfile_new(const char* path) {
 int zel_tfile_open(zel_tfile* f) {
   if (!f) return 0;
   if (f->file) std::fclose(f->file);
-  f->file = std::fopen(f->path, "rb+");
+  f->file = std::fopen(f->path, "rb");
   return f->file ? 1 : 0;
 }
 
 int zel_tfile_eof(const zel_tfile* f) {
-  return f && f->file && std::feof(f->file) ? 1 : 0;
+  return f && f->file && at_end(f) ? 1 : 0;
 }
 
 zel_string* zel_tfile_getLine(zel_tfile* f) {
@@ -53,16 +59,16 @@ zel_string* zel_tfile_getLine(zel_tfile* f) {
   }
   do {
     read_byte(f);
-  } while (f->ch <= 32 && !std::feof(f->file));
-  if (!std::feof(f->file)) std::ungetc(static_cast<unsigned char>(f->ch), f->file);
+  } while (f->ch <= 32 && !at_end(f));
+  if (!at_end(f)) std::ungetc(static_cast<unsigned char>(f->ch), f->file);
 
   // The characters are gathered first and handed to the string in one append, which
   // gives the same text as appending them one by one without the quadratic copying.
   std::string text;
   do {
     read_byte(f);
-    if (!std::feof(f->file) && f->ch > 31) text.push_back(static_cast<char>(f->ch));
-  } while (!std::feof(f->file) && f->ch > 31);
+    if (!at_end(f) && f->ch > 31) text.push_back(static_cast<char>(f->ch));
+  } while (!at_end(f) && f->ch > 31);
   if (!text.empty() && !zel_string_append_char(line, text.c_str())) {
     return zel_string_del(line);
   }

@@ -17,9 +17,10 @@ struct zel_tfile {
 
 // A new reader for path with no file open yet, or null (with a message) for a null path.
 zel_tfile* zel_tfile_new(const char* path);
-// Opens the path for reading and updating (never written); 1, or 0 without a message.
+// Opens the path for reading only; 1, or 0 without a message (errno tells why).
 int zel_tfile_open(zel_tfile* f);
-// 1 once a read has run into the end of the file.
+// 1 once a read has run into the end of the file, or has failed (the stream's error flag
+// then tells which).
 int zel_tfile_eof(const zel_tfile* f);
 // The next line as a new string (possibly empty; the caller deletes it), or null with a
 // message when no file is open or memory runs out.

@@ -1,7 +1,8 @@
 #pragma once
-// The size and modification time of a file: what tells whether a chart file still holds
-// the bytes a run wrote into it, without reading it.
+// The size and modification time of a file: what tells whether a file of the output still
+// holds the bytes a run wrote into it, without reading it.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -22,11 +23,18 @@ inline std::optional<FileStamp> stamp_of(const struct stat& info) {
                    static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-// The stamp of the regular file at path (symbolic links followed); none when it is missing,
-// cannot be examined or is no regular file.
+// The stamp of the regular file at path; none when it is missing, cannot be examined, is
+// no regular file or is a symbolic link (never followed).
 inline std::optional<FileStamp> file_stamp(const char* path) {
   struct stat info;
-  if (stat(path, &info) != 0) return std::nullopt;
+  if (lstat(path, &info) != 0) return std::nullopt;
+  return stamp_of(info);
+}
+
+// The stamp of the regular file name in the folder open as folder_fd, as file_stamp.
+inline std::optional<FileStamp> file_stamp_at(int folder_fd, const char* name) {
+  struct stat info;
+  if (fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return stamp_of(info);
 }
 

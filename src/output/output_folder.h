@@ -1,0 +1,76 @@
+#pragma once
+// The output folder of a run, and the one way into it: every file a run puts there (pages,
+// charts, copied static files, the run's own records) is begun here and written whole
+// (output/output_file.h). While the folder is open, it is locked against other runs
+// through the hidden file ".korvane-lock" in it, so two runs never mix their sites. The
+// folder itself may be a symbolic link (the admin's choice); a link inside it is never
+// written through: a link in place of a file is replaced by the file, and a link in place
+// of a subfolder is reported and its files skipped.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/file_stamp.h"
+#include "output/output_file.h"
+
+inline constexpr char kLockName[] = ".korvane-lock";
+
+class OutputFolder {
+ public:
+  ~OutputFolder();  // closes the folder and releases the lock
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
+  // The folder's path as given, as messages show it.
+  const std::string& path() const { return path_; }
+
+  // Begins the file name, a path relative to the folder ("index.html", "pix/1.png"). Its
+  // subfolders are created when missing. A subfolder that is a symbolic link is reported
+  // once ("skipped '<path>': a symbolic link in place of a folder") and its files are
+  // skipped (skipped()); a name with an empty, "." or ".." part, or a subfolder that is
+  // no folder, fails (failure()). Called by one thread at a time.
+  OutputFile begin(std::string_view name);
+
+  // The stamp of the regular file name directly in the folder; none when it is missing
+  // or is anything else (a symbolic link is never followed).
+  std::optional<FileStamp> stamp(std::string_view name) const;
+
+  // The folder, open, for reading and removing files of its own (the run's records).
+  int descriptor() const { return fd_; }
+
+  // Made by open_output_folder, which hands it the folder and the lock, open.
+  OutputFolder(std::string path, int fd, int lock_fd);
+
+ private:
+  struct Subfolder {
+    int fd = -1;         // open, or kSkipped, or kFailed
+    std::string reason;  // why it failed
+  };
+  // The subfolder relative (a path without a trailing '/'), opened or created once.
+  const Subfolder& subfolder(const std::string& relative);
+
+  std::string path_;
+  int fd_ = -1;
+  int lock_fd_ = -1;
+  std::map<std::string, Subfolder, std::less<>> subfolders_;
+};
+
+enum class FolderOpening {
+  opened,  // the folder is created when missing, open and locked for this run
+  failed,  // it could not be created, opened or locked; the message says why
+  busy,    // another run holds the lock: "another korvane run is writing '<folder>'"
+};
+
+struct OpenedFolder {
+  FolderOpening how = FolderOpening::failed;
+  std::unique_ptr<OutputFolder> folder;  // when opened
+};
+
+// Opens path as the output folder of a run: creates it (with its parents) when missing,
+// takes the lock, and removes the temporary files a run that was killed left at its top.
+// On failure or when busy, the message is printed; a run that finds the folder busy
+// changes nothing in it.
+[[nodiscard]] OpenedFolder open_output_folder(const char* path);

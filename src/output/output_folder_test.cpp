@@ -1,0 +1,183 @@
+#include "output/output_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+
+// Every file and folder under a folder, relative, sorted.
+std::vector<std::string> tree(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Opens the folder, expecting it to open; the console of the opening in console.
+std::unique_ptr<OutputFolder> open_folder(const fs::path& path, std::string* console = nullptr) {
+  CaptureStderr();
+  OpenedFolder opened = open_output_folder(path.c_str());
+  const std::string text = GetCapturedStderr();
+  if (console) *console = text;
+  EXPECT_EQ(opened.how, FolderOpening::opened) << text;
+  return std::move(opened.folder);
+}
+
+// Writes text into the file name of the folder, whole; the console.
+std::string put(OutputFolder& folder, const std::string& name, const std::string& text) {
+  CaptureStderr();
+  OutputFile file = folder.begin(name);
+  if (file) {
+    std::fputs(text.c_str(), file.stream());
+    if (!file.commit()) std::fputs(file.failure(), stderr);
+  } else {
+    std::fputs(file.failure(), stderr);
+  }
+  return GetCapturedStderr();
+}
+
+TEST(OutputFolder, IsCreatedWithItsParentsAndHoldsItsFilesAndSubfolders) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "www" / "site";
+  auto folder = open_folder(out);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->path(), out.string());
+  EXPECT_EQ(put(*folder, "index.html", "index"), "");
+  EXPECT_EQ(put(*folder, "pix/digits/1.png", "one"), "");
+  EXPECT_EQ(read_file(out / "pix" / "digits" / "1.png"), "one");
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-lock", "index.html", "pix", "pix/digits",
+                                                 "pix/digits/1.png"}));
+}
+
+// One run per folder: while one holds it, another opening finds it busy and touches
+// nothing; once the first is closed, the folder opens again.
+TEST(OutputFolder, IsLockedWhileOpen) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  auto first = open_folder(out);
+  ASSERT_TRUE(first);
+  const auto before = tree(out);
+  CaptureStderr();
+  OpenedFolder second = open_output_folder(out.c_str());
+  EXPECT_EQ(GetCapturedStderr(), "another korvane run is writing '" + out.string() + "'\n");
+  EXPECT_EQ(second.how, FolderOpening::busy);
+  EXPECT_FALSE(second.folder);
+  EXPECT_EQ(tree(out), before);
+  first.reset();
+  EXPECT_TRUE(open_folder(out));
+}
+
+TEST(OutputFolder, SaysWhyItCannotBeCreated) {
+  testing_support::TempDir dir;
+  dir.write("blocker", "a file");
+  const fs::path out = dir.path() / "blocker" / "site";
+  CaptureStderr();
+  OpenedFolder opened = open_output_folder(out.c_str());
+  const std::string console = GetCapturedStderr();
+  EXPECT_EQ(opened.how, FolderOpening::failed);
+  EXPECT_EQ(console.rfind("failed to create output folder '" + out.string() + "': ", 0), 0u)
+      << console;
+  EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line";
+}
+
+// The folder itself may be a link (the admin's choice); a link inside it is never written
+// through: one in place of a file is replaced, one in place of a subfolder is reported
+// once and its files are skipped.
+TEST(OutputFolder, NeverWritesThroughALinkInsideIt) {
+  testing_support::TempDir dir;
+  const fs::path real = dir.path() / "real", outside = dir.path() / "outside";
+  fs::create_directories(real);
+  fs::create_directories(outside);
+  const std::string victim = dir.write("victim", "not to be written");
+  fs::create_symlink(real, dir.path() / "site");
+  fs::create_symlink(victim, real / "index.html");
+  fs::create_symlink(outside, real / "pix");
+  auto folder = open_folder(dir.path() / "site");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(put(*folder, "index.html", "index"), "");
+  const std::string skipped = "skipped '" + (dir.path() / "site").string() +
+                              "/pix': a symbolic link in place of a folder\n";
+  CaptureStderr();
+  OutputFile one = folder->begin("pix/1.png");
+  OutputFile two = folder->begin("pix/2.png");
+  EXPECT_EQ(GetCapturedStderr(), skipped) << "reported once";
+  EXPECT_TRUE(one.skipped());
+  EXPECT_FALSE(one);
+  EXPECT_STREQ(one.failure(), "");
+  EXPECT_TRUE(two.skipped());
+  EXPECT_EQ(read_file(victim), "not to be written");
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_FALSE(fs::is_symlink(real / "index.html"));
+  EXPECT_EQ(read_file(real / "index.html"), "index");
+  EXPECT_FALSE(folder->stamp("pix"));
+}
+
+TEST(OutputFolder, ANameMustStayInsideTheFolder) {
+  testing_support::TempDir dir;
+  auto folder = open_folder(dir.path() / "site");
+  ASSERT_TRUE(folder);
+  dir.write("site/page.html", "a file, no folder");
+  const std::string out = (dir.path() / "site").string();
+  struct Case {
+    std::string name;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"../escaped.html",
+       "failed to write '" + out + "/../escaped.html': not a name inside the output folder\n"},
+      {"/etc/x.html",
+       "failed to write '" + out + "//etc/x.html': not a name inside the output folder\n"},
+      {"a//b.html",
+       "failed to write '" + out + "/a//b.html': not a name inside the output folder\n"},
+      {"pix/./1.png",
+       "failed to write '" + out + "/pix/./1.png': not a name inside the output folder\n"},
+      {"", "failed to write '" + out + "/': not a name inside the output folder\n"},
+      {"page.html/x.png", "failed to write '" + out + "/page.html/x.png': Not a directory\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(put(*folder, c.name, "x"), c.failure) << c.name;
+  EXPECT_FALSE(fs::exists(dir.path() / "escaped.html"));
+}
+
+// Temporary files that a killed run left are removed when the folder, or a subfolder, is
+// opened; other hidden files stay.
+TEST(OutputFolder, RemovesTheTemporaryFilesOfAKilledRun) {
+  testing_support::TempDir dir;
+  fs::create_directories(dir.path() / "site" / "pix");
+  dir.write("site/.index.html.korvane-tmp-Ab3xY9", "half a page");
+  dir.write("site/pix/.1.png.korvane-tmp-000000", "half an image");
+  dir.write("site/.htaccess", "the admin's");
+  dir.write("site/pix/.keep", "the admin's");
+  auto folder = open_folder(dir.path() / "site");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(put(*folder, "pix/2.png", "two"), "");
+  EXPECT_EQ(tree(dir.path() / "site"), (std::vector<std::string>{".htaccess", ".korvane-lock",
+                                                                 "pix", "pix/.keep", "pix/2.png"}));
+}
+
+TEST(OutputFolder, StampsRegularFilesOnly) {
+  testing_support::TempDir dir;
+  auto folder = open_folder(dir.path() / "site");
+  ASSERT_TRUE(folder);
+  const std::string file = dir.write("site/a.png", "png");
+  fs::create_symlink(file, dir.path() / "site" / "b.png");
+  EXPECT_EQ(folder->stamp("a.png"), file_stamp(file.c_str()));
+  EXPECT_FALSE(folder->stamp("b.png"));
+  EXPECT_FALSE(folder->stamp("missing.png"));
+}
+
+}  // namespace
