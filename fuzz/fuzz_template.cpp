@@ -17,6 +17,7 @@
 
 #include "pages/page_generator.h"
 #include "testing/site_fixture.h"
+#include "testing/write_site.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "log/console.h"
 #include "log/config_file.h"
+#include "log/console.h"
 #include "log/int_scan.h"
 #include "tools/zel_tfile.h"
 

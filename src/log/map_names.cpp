@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "log/console.h"
 #include "log/config_file.h"
+#include "log/console.h"
 #include "tools/zel_string.h"
 #include "tools/zel_tfile.h"
 

@@ -1,0 +1,307 @@
+// Runs the built korvane over output folders the way a server meets them: a disk that
+// fills up, a web server reading pages while a run writes them, two cron jobs at once,
+// links inside the output folder, and an output folder given as the template folder.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charts/chart_cache.h"
+#include "output/output_folder.h"
+#include "testing/command.h"
+#include "testing/file_limit.h"
+#include "testing/folder_files.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::CommandResult;
+using testing_support::read_file;
+using testing_support::run_command;
+
+const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
+
+std::string generated_log(const std::string& args) {
+  return run_command(std::string(KORVANE_LOGGEN) + " " + args).output;
+}
+
+// The korvane command writing the site of log into out with templates, its console to
+// the file console (or thrown away).
+std::string korvane_command(const fs::path& out, const fs::path& log,
+                            const std::string& console = "/dev/null",
+                            const std::string& templates = kTemplates) {
+  return std::string(KORVANE_BINARY) + " -t '" + templates + "' -o '" + out.string() + "' '" +
+         log.string() + "' 2>'" + console + "' >/dev/null";
+}
+
+// The written site without the chart cache, which holds the times its charts were written.
+std::map<std::string, std::string> site_of(const fs::path& folder) {
+  auto files = testing_support::files_of(folder);
+  files.erase(kChartCacheName);
+  return files;
+}
+
+// Every entry under folder with its kind, size and modification time: what "touching
+// nothing" leaves as it was.
+std::map<std::string, std::string> stamps_of(const fs::path& folder) {
+  std::map<std::string, std::string> stamps;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat info;
+    lstat(entry.path().c_str(), &info);
+    stamps[entry.path().lexically_relative(folder).string()] =
+        std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  }
+  return stamps;
+}
+
+// Two logs of the same server, the second grown by six games: every page of the first
+// site is written again, most of them longer.
+struct TwoLogs {
+  testing_support::TempDir dir;
+  fs::path small = dir.write("small.log", generated_log("--seed 3 --games 6 --players 4-8"));
+  fs::path grown = dir.write("grown.log", generated_log("--seed 3 --games 12 --players 4-8"));
+
+  // The site of log written into a fresh folder of its own.
+  std::map<std::string, std::string> fresh_site(const fs::path& log, const std::string& name) {
+    const fs::path out = dir.path() / name;
+    EXPECT_EQ(run_command(korvane_command(out, log)).status, 0) << name;
+    return site_of(out);
+  }
+};
+
+// Whether each file of site is the file of before or of after, whole, and the site holds
+// no file of neither (a temporary file left behind, a page cut short).
+testing::AssertionResult old_or_new(const std::map<std::string, std::string>& site,
+                                    const std::map<std::string, std::string>& before,
+                                    const std::map<std::string, std::string>& after) {
+  for (const auto& [name, bytes] : site) {
+    if (name == kLockName) continue;
+    const auto old_file = before.find(name);
+    const auto new_file = after.find(name);
+    const bool is_old = old_file != before.end() && old_file->second == bytes;
+    const bool is_new = new_file != after.end() && new_file->second == bytes;
+    if (!is_old && !is_new) {
+      return testing::AssertionFailure()
+             << name << " is neither the old file nor the new one (" << bytes.size() << " bytes)";
+    }
+  }
+  for (const auto& [name, bytes] : before) {
+    if (!site.count(name)) return testing::AssertionFailure() << name << " was lost";
+  }
+  return testing::AssertionSuccess();
+}
+
+// A file system of its own, small enough to fill: a tmpfs mounted for the test (root
+// only; absent otherwise).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", 0, "size=2m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+  // Fills what room is left with one file; it goes with free().
+  void fill() {
+    std::FILE* f = std::fopen((at_ / "filler").c_str(), "wb");
+    const std::string block(4096, 'f');
+    while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() &&
+           std::fflush(f) == 0) {
+    }
+    if (f) std::fclose(f);
+  }
+  void free() { fs::remove(at_ / "filler"); }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// A disk that is full (a file-size limit, or a small file system filled up): the run
+// stops with the system's reason and status 1 (255 when the chart library met it first),
+// every file of the site is the old one or the new one, whole, and the next run with room
+// writes the site a fresh run writes.
+TEST(SafeWrites, AFullDiskKeepsTheOldSiteAndTheNextRunMendsIt) {
+  TwoLogs logs;
+  const auto small_site = logs.fresh_site(logs.small, "small-fresh");
+  const auto grown_site = logs.fresh_site(logs.grown, "grown-fresh");
+  ASSERT_NE(small_site.at("index.html"), grown_site.at("index.html"));
+
+  struct Case {
+    const char* what;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"file-size limit", "File too large"},
+      {"full file system", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const fs::path disk = logs.dir.path() / (std::string("disk-") + c.what);
+    const bool limited = c.reason == std::string("File too large");
+    std::optional<SmallDisk> small_disk;
+    if (!limited) small_disk.emplace(disk);
+    if (!limited && !small_disk->mounted()) {
+      std::printf("skipped: %s (no tmpfs can be mounted here)\n", c.what);
+      continue;
+    }
+    fs::create_directories(disk);
+    const fs::path out = disk / "site";
+    const std::string console = (logs.dir.path() / "console.txt").string();
+    ASSERT_EQ(run_command(korvane_command(out, logs.small)).status, 0) << c.what;
+    ASSERT_TRUE(site_of(out) == small_site) << c.what;
+
+    int status;
+    if (limited) {
+      status =
+          testing_support::run_with_file_limit(korvane_command(out, logs.grown, console), 20000);
+    } else {
+      small_disk->fill();
+      status = run_command(korvane_command(out, logs.grown, console)).status;
+      small_disk->free();
+    }
+    const std::string text = read_file(console);
+    EXPECT_TRUE(status == 1 || status == 255) << c.what << ": status " << status << "\n" << text;
+    const size_t failed = text.find("failed to write '" + out.string() + "/");
+    ASSERT_NE(failed, std::string::npos) << c.what << "\n" << text;
+    EXPECT_NE(text.find(std::string("': ") + c.reason + "\n", failed), std::string::npos)
+        << c.what << "\n"
+        << text;
+    EXPECT_TRUE(old_or_new(site_of(out), small_site, grown_site)) << c.what;
+    EXPECT_FALSE(site_of(out) == grown_site) << c.what << ": the run did not get through";
+
+    EXPECT_EQ(run_command(korvane_command(out, logs.grown)).status, 0) << c.what;
+    EXPECT_TRUE(site_of(out) == grown_site) << c.what << ": the run with room mends the site";
+  }
+}
+
+// A reader of the folder during runs (a web server) gets the old page or the new one,
+// whole, never a mix, whether the page grows or shrinks.
+TEST(SafeWrites, AReaderGetsTheOldPageOrTheNewOneNeverAMix) {
+  TwoLogs logs;
+  const auto small_site = logs.fresh_site(logs.small, "small-fresh");
+  const auto grown_site = logs.fresh_site(logs.grown, "grown-fresh");
+  const std::vector<std::string> pages = {"index.html", "game_001.html", "game_005.html"};
+  const fs::path out = logs.dir.path() / "site";
+  ASSERT_EQ(run_command(korvane_command(out, logs.small)).status, 0);
+
+  std::atomic<bool> writing{true};
+  std::atomic<long> reads{0};
+  std::vector<std::string> mixed;
+  std::thread reader([&] {
+    while (writing) {
+      for (const std::string& page : pages) {
+        const std::string bytes = read_file(out / page);
+        ++reads;
+        if (bytes != small_site.at(page) && bytes != grown_site.at(page) && mixed.size() < 5)
+          mixed.push_back(page + ": " + std::to_string(bytes.size()) + " bytes");
+      }
+    }
+  });
+  for (int round = 0; round < 6; ++round) {
+    EXPECT_EQ(run_command(korvane_command(out, round % 2 == 0 ? logs.grown : logs.small)).status,
+              0);
+  }
+  writing = false;
+  reader.join();
+  EXPECT_TRUE(mixed.empty()) << mixed.size() << " torn reads of " << reads << ", e.g. "
+                             << (mixed.empty() ? "" : mixed[0]);
+  EXPECT_GT(reads, 0);
+  const auto site = site_of(out);
+  for (const auto& [name, bytes] : small_site)
+    EXPECT_TRUE(site.count(name) && site.at(name) == bytes) << name << " after the last run";
+}
+
+// One run per output folder: while a run holds it, another ends at once with status 75
+// (cron's "try again later") and touches nothing.
+TEST(SafeWrites, ASecondRunOnTheSameFolderEndsAtOnceTouchingNothing) {
+  TwoLogs logs;
+  const fs::path out = logs.dir.path() / "site";
+  ASSERT_EQ(run_command(korvane_command(out, logs.small)).status, 0);
+  const auto before = stamps_of(out);
+  OpenedFolder held = open_output_folder(out.c_str());  // a run in progress
+  ASSERT_EQ(held.how, FolderOpening::opened);
+  const std::string console = (logs.dir.path() / "console.txt").string();
+  EXPECT_EQ(run_command(korvane_command(out, logs.grown, console)).status, 75);
+  const std::string text = read_file(console);
+  const std::string busy = "another korvane run is writing '" + out.string() + "'\n";
+  EXPECT_TRUE(text.ends_with(busy)) << text;
+  EXPECT_EQ(text.find("\ndone\n"), std::string::npos) << text;
+  EXPECT_EQ(stamps_of(out), before);
+  held.folder.reset();  // the run ends
+  EXPECT_EQ(run_command(korvane_command(out, logs.grown)).status, 0);
+}
+
+// Links inside the output folder are never written through: a page in place of a link
+// replaces the link, and a subfolder that is a link is reported and skipped. The output
+// folder itself may be a link.
+TEST(SafeWrites, LinksInsideTheFolderAreNeverWrittenThrough) {
+  testing_support::TempDir dir;
+  const fs::path templates = dir.path() / "templates";
+  fs::copy(kTemplates, templates);
+  fs::create_directories(templates / "pix");
+  dir.write("templates/pix/1.svg", "<svg/>");
+  const fs::path log = dir.write("games.log", generated_log("--seed 3 --games 2"));
+  const fs::path real = dir.path() / "real", outside = dir.path() / "outside";
+  fs::create_directories(real);
+  fs::create_directories(outside);
+  const std::string victim = dir.write("victim", "not to be written");
+  fs::create_symlink(victim, real / "index.html");
+  fs::create_symlink(outside, real / "pix");
+  fs::create_symlink(real, dir.path() / "site");
+  const fs::path out = dir.path() / "site";
+  const std::string console = (dir.path() / "console.txt").string();
+
+  EXPECT_EQ(run_command(korvane_command(out, log, console, templates.string())).status, 0);
+  const std::string text = read_file(console);
+  EXPECT_NE(text.find("skipped '" + out.string() + "/pix': a symbolic link in place of a folder\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(read_file(victim), "not to be written");
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_FALSE(fs::is_symlink(real / "index.html"));
+  EXPECT_NE(read_file(real / "index.html").find("<h1>All games</h1>"), std::string::npos);
+}
+
+// The output folder may not be the template folder or lie inside it: a command-line error
+// (status 2) before anything is written, the templates untouched.
+TEST(SafeWrites, TheTemplatesAreNeverTheOutput) {
+  testing_support::TempDir dir;
+  const fs::path templates = dir.path() / "templates";
+  fs::copy(kTemplates, templates);
+  const fs::path log = dir.write("games.log", generated_log("--seed 3 --games 2"));
+  const auto before = stamps_of(templates);
+  struct Case {
+    fs::path out;
+    std::string console;
+  };
+  const Case cases[] = {
+      {templates, "output folder '" + templates.string() + "' is the template folder\n"},
+      {templates / "site", "output folder '" + (templates / "site").string() +
+                               "' lies inside the template folder '" + templates.string() + "'\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string console = (dir.path() / "console.txt").string();
+    EXPECT_EQ(run_command(korvane_command(c.out, log, console, templates.string())).status, 2)
+        << c.out;
+    EXPECT_EQ(read_file(console), c.console);
+    EXPECT_EQ(stamps_of(templates), before) << c.out;
+  }
+}
+
+}  // namespace
