@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "log/exit_hooks.h"
 
@@ -58,8 +60,15 @@ struct OutputFile::State {
   std::string name;         // the file's name in its folder
   std::string temporary;    // the temporary file's name in the folder; empty when none
   int fd = -1;              // the temporary file
+  mode_t mode = 0666;       // of the temporary file
   std::FILE* stream = nullptr;
   int error = 0;  // the first error of a write into the temporary file
+  // While the bytes written so far equal the start of the old file, no temporary file is
+  // made: a file written with the bytes it holds is left untouched.
+  int old_fd = -1;  // the old file while comparing; -1 once the bytes differ
+  off_t old_size = 0;
+  off_t matched = 0;            // bytes written that equal the old file's first bytes
+  std::vector<char> old_bytes;  // a piece of the old file, to compare with
   std::string reason;
   std::string failure;
   bool skipped = false;
@@ -77,12 +86,24 @@ struct OutputFile::State {
   }
   void close_stream();
   void remove_temporary();
+  // Makes the temporary file; false with the error kept.
+  bool make_temporary();
+  // The bytes written differ from the old file's: the temporary file is made and given
+  // the matched bytes, copied from the old file; false with the error kept.
+  bool diverge();
+  // Whether the next size bytes written equal the old file's bytes after those matched.
+  bool matches(const char* data, size_t size);
+  bool write_out(const char* data, size_t size);
+  void close_old();
 };
 
 namespace {
 
 std::mutex files_mutex;
 OutputFile::State* newest_file = nullptr;
+// Set when the run ends early: the files not complete are dropped, and what exit still
+// flushes into their streams goes nowhere.
+std::atomic<bool> run_ended{false};
 
 void list(OutputFile::State& s) {
   std::lock_guard<std::mutex> lock(files_mutex);
@@ -109,32 +130,33 @@ void unlist(OutputFile::State& s) {
 // files stay as they were. The chart pools have finished what they were handed by then
 // (log/exit_hooks.h), so no thread is still writing into one of them.
 const ExitHook discard_at_exit(ExitStep::discard_files, [] {
+  run_ended = true;
   std::lock_guard<std::mutex> lock(files_mutex);
   for (OutputFile::State* s = newest_file; s; s = s->older)
     unlinkat(s->folder_fd, s->temporary.c_str(), 0);
 });
 
-// The stream's writes go straight to the temporary file; the first error is kept, with
-// the system's reason, for commit().
+// The stream's writes are compared with the old file while they match it, and go to the
+// temporary file from the first difference on; the first error is kept, with the system's
+// reason, for commit().
 ssize_t write_to_temporary(void* cookie, const char* data, size_t size) {
   auto* s = static_cast<OutputFile::State*>(cookie);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(s->fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (s->error == 0) s->error = n < 0 ? errno : EIO;
-      return 0;
+  if (s->error != 0 || run_ended) return 0;
+  if (s->old_fd >= 0) {
+    if (s->matches(data, size)) {
+      s->matched += static_cast<off_t>(size);
+      return static_cast<ssize_t>(size);
     }
-    done += static_cast<size_t>(n);
+    if (!s->diverge()) return 0;
   }
-  return static_cast<ssize_t>(size);
+  return s->write_out(data, size) ? static_cast<ssize_t>(size) : 0;
 }
 
 }  // namespace
 
 OutputFile::State::~State() {
   close_stream();
+  close_old();
   remove_temporary();
   if (own_folder && folder_fd >= 0) close(folder_fd);
 }
@@ -148,6 +170,79 @@ void OutputFile::State::close_stream() {
     close(fd);
     fd = -1;
   }
+}
+
+void OutputFile::State::close_old() {
+  if (old_fd >= 0) close(old_fd);
+  old_fd = -1;
+  old_bytes = std::vector<char>();
+}
+
+bool OutputFile::State::make_temporary() {
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporary_name(name);
+    fd = openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    if (error == 0) error = errno;
+    temporary.clear();
+    return false;
+  }
+  list(*this);
+  if (mode != 0666) (void)fchmod(fd, mode);  // the umask already applies to new files
+  return true;
+}
+
+bool OutputFile::State::matches(const char* data, size_t size) {
+  if (matched + static_cast<off_t>(size) > old_size) return false;
+  if (old_bytes.size() < size) old_bytes.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n =
+        pread(old_fd, old_bytes.data() + got, size - got, matched + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // the old file could not be read: it is simply replaced
+    got += static_cast<size_t>(n);
+  }
+  return std::memcmp(old_bytes.data(), data, size) == 0;
+}
+
+bool OutputFile::State::diverge() {
+  const int old = old_fd;
+  old_fd = -1;
+  bool made = make_temporary();
+  for (off_t copied = 0; made && copied < matched;) {
+    const ssize_t n =
+        copy_file_range(old, &copied, fd, nullptr, static_cast<size_t>(matched - copied), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // Copied by hand where the file system cannot (or the kernel is older).
+      char piece[1 << 16];
+      const ssize_t r = pread(old, piece, std::min<off_t>(sizeof piece, matched - copied), copied);
+      made = r > 0 && write_out(piece, static_cast<size_t>(r));
+      if (r <= 0 && error == 0) error = r < 0 ? errno : EIO;
+      if (made) copied += r;
+    }
+  }
+  close(old);
+  old_bytes = std::vector<char>();
+  return made;
+}
+
+bool OutputFile::State::write_out(const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error == 0) error = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 void OutputFile::State::remove_temporary() {
@@ -192,6 +287,7 @@ void OutputFile::discard() {
   if (!state_) return;
   if (state_->error != 0 && state_->failure.empty()) state_->fail(state_->error);
   state_->close_stream();
+  state_->close_old();
   state_->remove_temporary();
 }
 
@@ -203,6 +299,17 @@ bool OutputFile::commit(std::optional<FileStamp>* written) {
   if (std::ferror(s.stream) && s.error == 0) s.error = EIO;
   std::fclose(s.stream);  // its writes went to the file already; the descriptor stays
   s.stream = nullptr;
+  if (s.error == 0 && s.old_fd >= 0) {
+    if (s.matched == s.old_size) {
+      // The old file holds the new bytes already: it stays as it is, time and all.
+      const std::optional<FileStamp> kept = descriptor_stamp(s.old_fd);
+      s.close_old();
+      if (written) *written = kept;
+      return true;
+    }
+    s.diverge();  // the new bytes are the start of the old file, which was longer
+  }
+  s.close_old();
   const std::optional<FileStamp> stamp = descriptor_stamp(s.fd);
   // A file system may report a failed write only here (a network file system, a quota).
   if (close(s.fd) != 0 && s.error == 0) s.error = errno;
@@ -231,7 +338,6 @@ OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path)
   // The new file takes the permissions of the file it replaces, as a file written over
   // in place would keep them. Only a file or a link is replaced: a folder, a device or a
   // pipe in its place stays as it is.
-  mode_t mode = 0666;
   struct stat old;
   if (fstatat(folder_fd, s.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(old.st_mode)) {
@@ -242,27 +348,28 @@ OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path)
       s.fail("not a regular file");
       return OutputFile(std::move(state));
     }
-    if (S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
+    if (S_ISREG(old.st_mode)) {
+      s.mode = old.st_mode & 0777;
+      // Compared first; a link put in its place meanwhile is not opened.
+      s.old_fd = openat(folder_fd, s.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat opened;
+      if (s.old_fd >= 0 && (fstat(s.old_fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+        s.close_old();
+      }
+      if (s.old_fd >= 0) s.old_size = opened.st_size;
+    }
   }
-  for (int attempt = 0; attempt < 100 && s.fd < 0; ++attempt) {
-    s.temporary = temporary_name(name);
-    s.fd = openat(folder_fd, s.temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (s.fd < 0 && errno != EEXIST) break;
-  }
-  if (s.fd < 0) {
-    s.fail(errno);
-    s.temporary.clear();
+  if (s.old_fd < 0 && !s.make_temporary()) {
+    s.fail(s.error);
     return OutputFile(std::move(state));
   }
-  list(s);
-  if (mode != 0666) (void)fchmod(s.fd, mode);  // the umask already applies to new files
   static constexpr cookie_io_functions_t kWriteOnly = {nullptr, write_to_temporary, nullptr,
                                                        nullptr};
   s.stream = fopencookie(&s, "wb", kWriteOnly);
   if (!s.stream) {
     const int why = errno;
     s.close_stream();
+    s.close_old();
     s.remove_temporary();
     s.fail(why);
   }

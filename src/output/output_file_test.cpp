@@ -1,5 +1,6 @@
 #include "output/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -59,6 +60,52 @@ TEST(OutputFile, ACommittedFileHoldsExactlyWhatWasWritten) {
     EXPECT_EQ(stamp, file_stamp(path.c_str())) << c.name;
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.html"}) << c.name;
     EXPECT_STREQ(out.failure(), "") << c.name;
+  }
+}
+
+// A file written with the bytes it holds is left as it is: not written, not renamed, its
+// time kept (a re-run over an unchanged site touches nothing, which also spares rsync and
+// web caches). Any difference, in the middle or at either end, replaces it whole.
+TEST(OutputFile, AFileWrittenWithTheBytesItHoldsIsLeftUntouched) {
+  const std::string old_bytes = "<html>" + std::string(300000, 'p') + "</html>";
+  struct Case {
+    const char* what;
+    std::string written;
+    bool untouched;
+  };
+  std::string middle = old_bytes;
+  middle[150000] = 'q';
+  const Case cases[] = {
+      {"the same bytes", old_bytes, true},
+      {"one byte other in the middle", middle, false},
+      {"shorter: the start of the old bytes", old_bytes.substr(0, 200000), false},
+      {"longer: the old bytes and more", old_bytes + "more", false},
+      {"nothing", "", false},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const std::string path = dir.write("page.html", old_bytes);
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const std::optional<FileStamp> before = file_stamp(path.c_str());
+    struct stat old_info;
+    ASSERT_EQ(stat(path.c_str(), &old_info), 0);
+
+    OutputFile out = begin_output_file(path.c_str());
+    ASSERT_TRUE(out) << c.what;
+    // Written in pieces, as a page is.
+    for (size_t at = 0; at < c.written.size(); at += 70000)
+      std::fwrite(c.written.data() + at, 1, std::min<size_t>(70000, c.written.size() - at),
+                  out.stream());
+    std::optional<FileStamp> stamp;
+    ASSERT_TRUE(out.commit(&stamp)) << c.what;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(read_file(path) == c.written) << c.what;
+    EXPECT_EQ(stamp, file_stamp(path.c_str())) << c.what;
+    EXPECT_EQ(file_stamp(path.c_str()) == before, c.untouched) << c.what;
+    EXPECT_EQ(info.st_ino == old_info.st_ino, c.untouched) << c.what << ": the same file";
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.html"}) << c.what;
   }
 }
 

@@ -425,11 +425,18 @@ TEST(GeneratePagesChartCache, AMissingOrMalformedCacheWritesEveryChartAgain) {
     const auto aged = runs.age_charts();
     const auto files = files_of(runs.site);
     const auto cached = cached_charts(runs.site);
+    // Every chart spoilt, its size and time as recorded: a cache that were trusted would
+    // keep the spoilt bytes.
+    for (const auto& [name, stamp] : aged) {
+      const std::string path = (runs.site / name).string();
+      std::ofstream(path, std::ios::binary) << std::string(files.at(name).size(), 'x');
+      const timespec times[2] = {{0, UTIME_OMIT}, {stamp.seconds, stamp.nanoseconds}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+      ASSERT_EQ(file_stamp(path.c_str()), stamp);
+    }
     c.change(runs.site / kChartCacheName);
     EXPECT_EQ(runs.run(games, runs.site), console) << c.what;
-    EXPECT_TRUE(files_of(runs.site) == files) << c.what;
-    for (const auto& [name, stamp] : aged)
-      EXPECT_TRUE(runs.written(name, aged)) << c.what << ": " << name;
+    EXPECT_TRUE(files_of(runs.site) == files) << c.what << ": every chart was written again";
     EXPECT_EQ(cached_charts(runs.site), cached) << c.what << ": the cache is whole again";
   }
 }

@@ -190,6 +190,21 @@ TEST(SafeWrites, AFullDiskKeepsTheOldSiteAndTheNextRunMendsIt) {
   }
 }
 
+// A run over the site of the same log finds every file holding its bytes already and
+// touches none of them: no file written, renamed or given a new time. (The chart cache,
+// the run's own record, is taken off the disk while a run goes on and written anew.)
+TEST(SafeWrites, ARunOverAnUnchangedSiteTouchesNothing) {
+  TwoLogs logs;
+  const fs::path out = logs.dir.path() / "site";
+  ASSERT_EQ(run_command(korvane_command(out, logs.grown)).status, 0);
+  auto before = stamps_of(out);
+  ASSERT_EQ(run_command(korvane_command(out, logs.grown)).status, 0);
+  auto after = stamps_of(out);
+  EXPECT_EQ(before.erase(kChartCacheName), 1u);
+  EXPECT_EQ(after.erase(kChartCacheName), 1u);
+  EXPECT_TRUE(after == before);
+}
+
 // A reader of the folder during runs (a web server) gets the old page or the new one,
 // whole, never a mix, whether the page grows or shrinks.
 TEST(SafeWrites, AReaderGetsTheOldPageOrTheNewOneNeverAMix) {
