@@ -38,7 +38,9 @@ constexpr const char* kHelpText =
     "\n"
     "Exit status: 0 the site is written; 1 a log not opened or not read to its end, no\n"
     "game kept (nothing is written then), or the site not completely written; 2 a\n"
-    "command-line error; 255 a fatal error (no memory, a broken template).\n";
+    "command-line error (also an output folder in the template folder); 75 another\n"
+    "korvane run is writing the output folder (nothing is written; try again later);\n"
+    "255 a fatal error (no memory, a broken template).\n";
 
 // The program name of the usage line: argv0 after its last '/', "korvane" when it has none.
 const char* program_name(const char* argv0) {
