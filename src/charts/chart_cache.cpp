@@ -20,9 +20,6 @@ namespace {
 // The first line of a cache file; a file of another version is an empty cache.
 constexpr std::string_view kHeader = "korvane chart cache 1\n";
 
-// A cache file larger than this is not read (one line is some 60 bytes).
-constexpr off_t kCacheSizeLimit = 64 << 20;
-
 constexpr uint64_t kMul1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kMul3 = 0x165667B19E3779F9ull;
@@ -94,29 +91,6 @@ bool fits_on_a_line(std::string_view name) {
   return !name.empty() && name.find_first_of("\t\n") == std::string_view::npos;
 }
 
-// The whole text of the regular file name in the folder open as folder_fd, of at most
-// kCacheSizeLimit bytes; none for a missing file, any other kind of file (a link is not
-// followed), or when it cannot be read. Opened without waiting, so that a pipe or device
-// put in its place is not waited on.
-std::optional<std::string> small_file_text(int folder_fd, const char* name) {
-  const int fd = openat(folder_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  FileHandle file(fdopen(fd, "rb"));
-  if (!file) {
-    close(fd);
-    return std::nullopt;
-  }
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kCacheSizeLimit)
-    return std::nullopt;
-  std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
-  const size_t got = std::fread(text.data(), 1, text.size(), file.get());
-  // One byte more than the size was asked for: the file grew while it was read.
-  if (std::ferror(file.get()) || got != static_cast<size_t>(info.st_size)) return std::nullopt;
-  text.resize(got);
-  return text;
-}
-
 }  // namespace
 
 uint64_t chart_hash(const TimelineImage& image, const std::array<Rgb, kPaletteSize>& colors) {
@@ -182,9 +156,9 @@ std::string chart_cache_text(const ChartRecords& records) {
 }
 
 ChartCache::ChartCache(OutputFolder& folder) : folder_(&folder) {
-  std::optional<std::string> text = small_file_text(folder.descriptor(), kChartCacheName);
+  std::optional<std::string> text = folder.read_own_file(kChartCacheName);
   // It would outlive a failed run.
-  if (unlinkat(folder.descriptor(), kChartCacheName, 0) != 0 && errno != ENOENT) {
+  if (!folder.remove_own_file(kChartCacheName)) {
     folder_ = nullptr;
     return;
   }

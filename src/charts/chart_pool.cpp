@@ -51,7 +51,10 @@ void ChartPool::store(std::string_view name, TimelineImage image, const Palette&
   uint64_t hash = 0;
   if (recorded) {
     hash = chart_hash(image, palette.colors);
-    if (cache_->keeps(name, hash)) return;
+    if (cache_->keeps(name, hash)) {
+      folder_.keep(name);  // one of the site's files, as it stands
+      return;
+    }
   }
   if (!workers_.empty() && !names_handed_over_.emplace(name).second) {
     // The chart handed over before may still be being written: its file, completed after

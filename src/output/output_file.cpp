@@ -72,6 +72,7 @@ struct OutputFile::State {
   std::string reason;
   std::string failure;
   bool skipped = false;
+  std::function<void()> committed;  // told of a commit
   // The files whose temporary file is on disk, for the exit hook (a list through the
   // states themselves: adding one needs no memory).
   State* older = nullptr;
@@ -305,6 +306,7 @@ bool OutputFile::commit(std::optional<FileStamp>* written) {
       const std::optional<FileStamp> kept = descriptor_stamp(s.old_fd);
       s.close_old();
       if (written) *written = kept;
+      if (s.committed) s.committed();
       return true;
     }
     s.diverge();  // the new bytes are the start of the old file, which was longer
@@ -326,13 +328,16 @@ bool OutputFile::commit(std::optional<FileStamp>* written) {
   unlist(s);
   s.temporary.clear();
   if (written) *written = stamp;
+  if (s.committed) s.committed();
   return true;
 }
 
-OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path) {
+OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
+                         std::function<void()> committed) {
   auto state = std::make_unique<OutputFile::State>();
   OutputFile::State& s = *state;
   s.path = std::move(path);
+  s.committed = std::move(committed);
   s.folder_fd = folder_fd;
   s.name = name;
   // The new file takes the permissions of the file it replaces, as a file written over

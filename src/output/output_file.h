@@ -12,6 +12,7 @@
 // path (begin_output_file) where there is no run's folder, as for a single chart.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +68,8 @@ class OutputFile {
  private:
   explicit OutputFile(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
-  friend OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path);
+  friend OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
+                                  std::function<void()> committed);
   friend OutputFile failed_file(std::string path, const char* reason);
   friend OutputFile skipped_file(std::string path);
   friend OutputFile begin_output_file(const char* path);
@@ -81,7 +83,10 @@ OutputFile begin_output_file(const char* path);
 
 // For the output folder: begins the file name (no '/') in the folder open as folder_fd,
 // which must stay open while the file lives; path is the file's path for messages.
-OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path);
+// committed, when given, is called once the file holds its new bytes (on the thread that
+// commits it).
+OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
+                         std::function<void()> committed = {});
 
 // For the output folder: a file that could not be begun, failing with reason.
 OutputFile failed_file(std::string path, const char* reason);

@@ -13,11 +13,17 @@
 #include <system_error>
 #include <utility>
 
+#include "log/console.h"
+#include "tools/file_handle.h"
+
 namespace {
 
 // What OutputFolder::subfolder keeps for a subfolder that is not open.
 constexpr int kSkipped = -1;
 constexpr int kFailed = -2;
+
+// The run's own files are read whole up to this size (a record line is some 20 bytes).
+constexpr off_t kOwnFileLimit = 64 << 20;
 
 // Removes the temporary files that a run which was killed left in the folder open as fd:
 // the lock is held, so no run is writing them.
@@ -36,11 +42,6 @@ void remove_temporaries(int fd) {
       unlinkat(fd, entry->d_name, 0);
   }
   closedir(dir);
-}
-
-// Whether part, one part of a name between slashes, names something inside its folder.
-bool is_plain_part(std::string_view part) {
-  return !part.empty() && part != "." && part != "..";
 }
 
 }  // namespace
@@ -93,13 +94,10 @@ const OutputFolder::Subfolder& OutputFolder::subfolder(const std::string& relati
 OutputFile OutputFolder::begin(std::string_view name) {
   std::string path = path_ + "/";
   path.append(name);
-  for (size_t start = 0;;) {
-    const size_t slash = name.find('/', start);
-    if (!is_plain_part(name.substr(start, slash - start)))
-      return failed_file(std::move(path), "not a name inside the output folder");
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
+  if (!is_inside_name(name))
+    return failed_file(std::move(path), "not a name inside the output folder");
+  std::function<void()> committed;
+  if (is_recordable(name)) committed = [this, recorded = std::string(name)] { record(recorded); };
   int folder = fd_;
   const size_t slash = name.rfind('/');
   if (slash != std::string_view::npos) {
@@ -109,7 +107,91 @@ OutputFile OutputFolder::begin(std::string_view name) {
     folder = sub.fd;
     name.remove_prefix(slash + 1);
   }
-  return begin_file_in(folder, name, std::move(path));
+  return begin_file_in(folder, name, std::move(path), std::move(committed));
+}
+
+void OutputFolder::record(std::string name) {
+  if (name.starts_with(kOwnFilePrefix)) return;  // the folder's own hidden files
+  std::lock_guard<std::mutex> lock(written_mutex_);
+  written_.insert(std::move(name));
+}
+
+void OutputFolder::keep(std::string_view name) {
+  if (is_recordable(name)) record(std::string(name));
+}
+
+std::optional<std::string> OutputFolder::read_own_file(const char* name) const {
+  const int fd = openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  FileHandle file(fdopen(fd, "rb"));
+  if (!file) {
+    close(fd);
+    return std::nullopt;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kOwnFileLimit)
+    return std::nullopt;
+  std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
+  const size_t got = std::fread(text.data(), 1, text.size(), file.get());
+  // One byte more than the size was asked for: the file grew while it was read.
+  if (std::ferror(file.get()) || got != static_cast<size_t>(info.st_size)) return std::nullopt;
+  text.resize(got);
+  return text;
+}
+
+bool OutputFolder::remove_own_file(const char* name) const {
+  return unlinkat(fd_, name, 0) == 0 || errno == ENOENT;
+}
+
+bool OutputFolder::remove_recorded(const std::string& name) const {
+  // The folders on the way are opened one by one, none of them a link.
+  int folder = fd_;
+  size_t start = 0;
+  bool found = true;
+  for (size_t slash; found && (slash = name.find('/', start)) != std::string::npos;
+       start = slash + 1) {
+    const int inner = openat(folder, name.substr(start, slash - start).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder != fd_) close(folder);
+    found = inner >= 0;
+    folder = inner;
+  }
+  if (!found) return errno == ENOENT;
+  const std::string last = name.substr(start);
+  struct stat info;
+  bool removed = true;
+  if (fstatat(folder, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    removed =
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) && unlinkat(folder, last.c_str(), 0) == 0;
+  }
+  if (folder != fd_) close(folder);
+  return removed;
+}
+
+bool OutputFolder::finish(bool complete) {
+  FileNames recorded;
+  {
+    std::lock_guard<std::mutex> lock(written_mutex_);
+    recorded = written_;
+  }
+  int removed = 0;
+  for (const std::string& name : earlier_) {
+    // The folder's own hidden files are none of the site's.
+    if (recorded.count(name) || name.starts_with(kOwnFilePrefix)) continue;
+    if (!complete || !remove_recorded(name)) {
+      recorded.insert(name);  // for a later run to remove
+    } else {
+      ++removed;
+    }
+  }
+  if (removed > 0) print_progress("  removed %i files no longer in the site\n", removed);
+  earlier_ = recorded;
+  const std::string text = file_record_text(recorded);
+  OutputFile file = begin(kRecordName);
+  if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
+  if (file && file.commit()) return true;
+  std::fputs(file.failure(), stderr);
+  return false;
 }
 
 std::optional<FileStamp> OutputFolder::stamp(std::string_view name) const {
@@ -150,5 +232,10 @@ OpenedFolder open_output_folder(const char* path) {
   remove_temporaries(fd);
   opened.how = FolderOpening::opened;
   opened.folder = std::make_unique<OutputFolder>(path, fd, lock_fd);
+  // A record that is missing or malformed removes nothing.
+  if (std::optional<std::string> text = opened.folder->read_own_file(kRecordName)) {
+    if (std::optional<FileNames> names = parse_file_record(*text))
+      opened.folder->earlier_ = std::move(*names);
+  }
   return opened;
 }

@@ -5,18 +5,24 @@
 // through the hidden file ".korvane-lock" in it, so two runs never mix their sites. The
 // folder itself may be a symbolic link (the admin's choice); a link inside it is never
 // written through: a link in place of a file is replaced by the file, and a link in place
-// of a subfolder is reported and its files skipped.
+// of a subfolder is reported and its files skipped. The folder records the files a run
+// put into it (output/file_record.h): at the end of a run that wrote its whole site, the
+// files an earlier run wrote that this one did not are removed.
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "output/file_record.h"
 #include "output/file_stamp.h"
 #include "output/output_file.h"
 
 inline constexpr char kLockName[] = ".korvane-lock";
+// Every hidden file the run keeps for itself in the folder is named so; none is recorded.
+inline constexpr char kOwnFilePrefix[] = ".korvane-";
 
 class OutputFolder {
  public:
@@ -38,11 +44,31 @@ class OutputFolder {
   // or is anything else (a symbolic link is never followed).
   std::optional<FileStamp> stamp(std::string_view name) const;
 
-  // The folder, open, for reading and removing files of its own (the run's records).
-  int descriptor() const { return fd_; }
+  // The whole text of the run's own file name directly in the folder (a record such as the
+  // chart cache), of at most 64 MiB; none when it is missing, cannot be read, or is no
+  // regular file (a link is not followed, a pipe not waited on).
+  std::optional<std::string> read_own_file(const char* name) const;
+
+  // Removes the run's own file name directly in the folder; false when it is there and
+  // cannot be removed.
+  bool remove_own_file(const char* name) const;
+
+  // Counts the file name (as for begin) as one of this run's site without writing it: a
+  // file kept as it stands (a chart the chart cache keeps).
+  void keep(std::string_view name);
+
+  // Ends the run's writing. When complete (the whole site was written), the files of the
+  // record an earlier run left that this run neither wrote nor kept are removed, with the
+  // note "  removed <n> files no longer in the site": only files (or links) the record
+  // names, never through a link, never the folder's own hidden files. Then the record is
+  // replaced, whole, by this run's files (and, after a run that was not complete, the
+  // earlier record's files as well, for a later run to remove). False after printing the
+  // failure when the record cannot be written.
+  [[nodiscard]] bool finish(bool complete);
 
   // Made by open_output_folder, which hands it the folder and the lock, open.
   OutputFolder(std::string path, int fd, int lock_fd);
+  friend struct OpenedFolder open_output_folder(const char* path);
 
  private:
   struct Subfolder {
@@ -52,10 +78,17 @@ class OutputFolder {
   // The subfolder relative (a path without a trailing '/'), opened or created once.
   const Subfolder& subfolder(const std::string& relative);
 
+  // Removes the recorded file name, found without following links; false when it stays.
+  bool remove_recorded(const std::string& name) const;
+  void record(std::string name);
+
   std::string path_;
   int fd_ = -1;
   int lock_fd_ = -1;
   std::map<std::string, Subfolder, std::less<>> subfolders_;
+  FileNames earlier_;         // the record the last run left
+  std::mutex written_mutex_;  // files are completed on the chart pool's threads too
+  FileNames written_;         // this run's files, written or kept
 };
 
 enum class FolderOpening {

@@ -169,6 +169,95 @@ TEST(OutputFolder, RemovesTheTemporaryFilesOfAKilledRun) {
                                                                  "pix", "pix/.keep", "pix/2.png"}));
 }
 
+// The record of a run's files: the next run that writes its whole site removes the files
+// of the record it did not write or keep, and nothing else; one that does not complete
+// removes nothing and keeps them recorded.
+TEST(OutputFolder, RemovesTheFilesOfAnEarlierRunNoLongerInTheSite) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    for (const char* name : {"index.html", "game_000.html", "game_001.html", "pix/1.png",
+                             "pix/2.png", "00_fragtimeline.png"})
+      EXPECT_EQ(put(*folder, name, name), "");
+    EXPECT_TRUE(folder->finish(true));
+  }
+  EXPECT_EQ(read_file(out / kRecordName),
+            "korvane files 1\n00_fragtimeline.png\ngame_000.html\ngame_001.html\n"
+            "index.html\npix/1.png\npix/2.png\n");
+  dir.write("site/robots.txt", "the admin's");
+
+  struct Run {
+    std::vector<const char*> written;
+    const char* kept;
+    bool complete;
+    std::vector<std::string> left;  // the files of the folder after the run
+    std::string console;
+  };
+  const Run runs[] = {
+      // Not complete: nothing removed, everything still recorded.
+      {{"index.html"},
+       nullptr,
+       false,
+       {"00_fragtimeline.png", "game_000.html", "game_001.html", "index.html", "pix/1.png",
+        "pix/2.png", "robots.txt"},
+       ""},
+      // Complete: what it neither wrote nor kept goes, the admin's file stays.
+      {{"index.html", "pix/1.png"},
+       "00_fragtimeline.png",
+       true,
+       {"00_fragtimeline.png", "index.html", "pix/1.png", "robots.txt"},
+       "  removed 3 files no longer in the site\n"},
+  };
+  for (const Run& r : runs) {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    for (const char* name : r.written)
+      EXPECT_EQ(put(*folder, name, name), "");
+    if (r.kept) folder->keep(r.kept);
+    CaptureStderr();
+    EXPECT_TRUE(folder->finish(r.complete));
+    EXPECT_EQ(GetCapturedStderr(), r.console);
+    std::vector<std::string> left;
+    for (const std::string& name : tree(out)) {
+      if (!name.starts_with(".korvane-") && name != "pix") left.push_back(name);
+    }
+    EXPECT_EQ(left, r.left) << (r.complete ? "complete" : "not complete");
+  }
+  EXPECT_EQ(read_file(out / kRecordName),
+            "korvane files 1\n00_fragtimeline.png\nindex.html\npix/1.png\n");
+}
+
+// A recorded file is removed only where it is: not through a link in place of its
+// subfolder, not a folder in its place, nothing when the record is not whole.
+TEST(OutputFolder, RemovesRecordedFilesOnlyWhereTheyAre) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site", outside = dir.path() / "outside";
+  fs::create_directories(out / "game_001.html");
+  fs::create_directories(outside);
+  dir.write("outside/1.png", "not the site's");
+  fs::create_symlink(outside, out / "pix");
+  dir.write("site/old.html", "recorded");
+  dir.write("site/" + std::string(kRecordName),
+            "korvane files 1\ngame_001.html\nold.html\npix/1.png\n");
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->finish(true));
+  }
+  EXPECT_EQ(read_file(outside / "1.png"), "not the site's");
+  EXPECT_TRUE(fs::is_directory(out / "game_001.html"));
+  EXPECT_FALSE(fs::exists(out / "old.html"));
+
+  dir.write("site/kept.html", "recorded in a record cut short");
+  dir.write("site/" + std::string(kRecordName), "korvane files 1\nkept.html");
+  auto folder = open_folder(out);
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE(folder->finish(true));
+  EXPECT_TRUE(fs::exists(out / "kept.html"));
+}
+
 TEST(OutputFolder, StampsRegularFilesOnly) {
   testing_support::TempDir dir;
   auto folder = open_folder(dir.path() / "site");

@@ -91,6 +91,16 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   ASSERT_NE(lock, written.end()) << "the folder was not locked";
   EXPECT_EQ(lock->second, "");
   written.erase(lock);
+  // The record of the files written: every file of the site.
+  const auto record = written.find(kRecordName);
+  ASSERT_NE(record, written.end()) << "the files written were not recorded";
+  const std::optional<FileNames> names = parse_file_record(record->second);
+  ASSERT_TRUE(names) << record->second;
+  FileNames golden_names;
+  for (const auto& [name, bytes] : golden)
+    golden_names.insert(name);
+  EXPECT_EQ(*names, golden_names);
+  written.erase(record);
   for (const auto& [name, bytes] : golden) {
     auto found = written.find(name);
     if (found == written.end()) {

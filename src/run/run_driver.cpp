@@ -177,9 +177,11 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
     map_names_free();
     return RunOutcome::output_busy;
   }
-  const bool written =
+  bool written =
       output.folder && generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
                                       *output.folder, s.template_dir.value_or("").c_str());
+  // The files of earlier runs that are no longer in the site go, once the site is whole.
+  if (output.folder && !output.folder->finish(written)) written = false;
 
   print_progress("\ndone\n");
   std::fflush(stderr);

@@ -123,8 +123,8 @@ TEST(ProcessLog, LogsThatCannotBeOpened) {
   RunResult some = run_logs(dir, {absent, log, absent});
   EXPECT_FALSE(some.result);
   EXPECT_EQ(some.console.substr(0, some.console.find("00 ")),
-            "failed to open '" + absent + "'\n  No such file or directory\nfailed to open '" + absent +
-                "'\n  No such file or directory\n" + kNoMapNames);
+            "failed to open '" + absent + "'\n  No such file or directory\nfailed to open '" +
+                absent + "'\n  No such file or directory\n" + kNoMapNames);
   EXPECT_NE(some.console.find("\ndone\n"), std::string::npos) << some.console;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"));
 }

@@ -205,6 +205,37 @@ TEST(SafeWrites, ARunOverAnUnchangedSiteTouchesNothing) {
   EXPECT_TRUE(after == before);
 }
 
+// What no longer belongs is removed: after a run over a smaller log, the folder holds the
+// site of that log alone, and the files korvane never wrote (the admin's) stay. A run that
+// does not get through removes nothing; the next one that does cleans up.
+TEST(SafeWrites, TheFilesOfAnEarlierSiteThatNoLongerBelongAreRemoved) {
+  TwoLogs logs;
+  auto small_site = logs.fresh_site(logs.small, "small-fresh");
+  const fs::path out = logs.dir.path() / "site";
+  ASSERT_EQ(run_command(korvane_command(out, logs.grown)).status, 0);
+  const auto grown = site_of(out);
+  logs.dir.write("site/robots.txt", "User-agent: *\n");
+  logs.dir.write("site/.htaccess", "RedirectMatch 404 /\\.\n");
+
+  // Stopped by a full disk: nothing is removed.
+  EXPECT_EQ(testing_support::run_with_file_limit(korvane_command(out, logs.small), 4000), 1);
+  for (const auto& [name, bytes] : grown)
+    EXPECT_TRUE(fs::exists(out / name)) << name << " was removed by a run that failed";
+
+  const std::string console = (logs.dir.path() / "console.txt").string();
+  EXPECT_EQ(run_command(korvane_command(out, logs.small, console)).status, 0);
+  small_site["robots.txt"] = "User-agent: *\n";
+  small_site[".htaccess"] = "RedirectMatch 404 /\\.\n";
+  EXPECT_TRUE(site_of(out) == small_site);
+  size_t removed = 0;
+  for (const auto& [name, bytes] : grown)
+    removed += !small_site.count(name);
+  const std::string text = read_file(console);
+  EXPECT_NE(text.find("  removed " + std::to_string(removed) + " files no longer in the site\n"),
+            std::string::npos)
+      << text;
+}
+
 // A reader of the folder during runs (a web server) gets the old page or the new one,
 // whole, never a mix, whether the page grows or shrinks.
 TEST(SafeWrites, AReaderGetsTheOldPageOrTheNewOneNeverAMix) {
