@@ -91,8 +91,7 @@ std::optional<std::string_view> LogReader::read_log_line() {
   }
   // The line with its end byte fits in kLineLimit positions; scan for a byte below 16.
   // The buffer nearly always holds that much already, which is tested here first.
-  const size_t available =
-      end_ - pos_ >= kLineLimit || fill(kLineLimit) ? kLineLimit : end_ - pos_;
+  const size_t available = end_ - pos_ >= kLineLimit || fill(kLineLimit) ? kLineLimit : end_ - pos_;
   const auto* start = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
   size_t i = find_line_end(start, 1, available);
   if (i < available) {
