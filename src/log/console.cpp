@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdarg>
 #include <string_view>
+#include <utility>
 
 #include "log/settings.h"
 
@@ -39,7 +41,36 @@ constexpr bool kinds_in_order() {
 }
 static_assert(kinds_in_order(), "kWarningKinds follows the order of LogWarning");
 
-std::array<long, kKinds> warning_counts{};
+std::array<std::atomic<long>, kKinds> warning_counts{};
+
+// The text collected by this thread's capture, or null: the thread prints on standard
+// error.
+thread_local std::string* captured_text = nullptr;
+
+// Prints like vfprintf on standard error, or appends to the thread's capture.
+void print_to_console(const char* format, va_list args) {
+  if (!captured_text) {
+    std::vfprintf(stderr, format, args);
+    return;
+  }
+  va_list again;
+  va_copy(again, args);
+  char small[256];
+  const int length = std::vsnprintf(small, sizeof small, format, args);
+  if (length < 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    captured_text->append(small, static_cast<size_t>(length));
+  } else {
+    const size_t start = captured_text->size();
+    captured_text->resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(captured_text->data() + start, static_cast<size_t>(length) + 1, format, again);
+    captured_text->resize(start + static_cast<size_t>(length));
+  }
+  va_end(again);
+}
 
 // "N (label n, label n)" for the kinds counted that are (or are not) skipped lines, the
 // largest count first; the total in `total`.
@@ -47,14 +78,15 @@ std::string kinds_text(bool skipped, long& total) {
   std::array<size_t, kKinds> order;
   for (size_t i = 0; i < kKinds; ++i)
     order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [](size_t a, size_t b) { return warning_counts[a] > warning_counts[b]; });
+  std::stable_sort(order.begin(), order.end(), [](size_t a, size_t b) {
+    return warning_counts[a].load() > warning_counts[b].load();
+  });
   std::string list;
   total = 0;
   for (size_t i : order) {
     if (warning_counts[i] == 0 || kWarningKinds[i].skipped != skipped) continue;
     if (!list.empty()) list += ", ";
-    list += std::string(kWarningKinds[i].label) + " " + std::to_string(warning_counts[i]);
+    list += std::string(kWarningKinds[i].label) + " " + std::to_string(warning_counts[i].load());
     total += warning_counts[i];
   }
   return list;
@@ -66,16 +98,45 @@ void print_progress(const char* format, ...) {
   if (settings().quiet) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  print_to_console(format, args);
   va_end(args);
 }
 
+void print_console(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  print_to_console(format, args);
+  va_end(args);
+}
+
+ConsoleCapture::ConsoleCapture() {
+  captured_text = &text_;
+}
+
+ConsoleCapture::~ConsoleCapture() {
+  captured_text = nullptr;
+}
+
+std::string ConsoleCapture::take() {
+  std::string text = std::move(text_);
+  text_.clear();
+  return text;
+}
+
+void print_captured(std::string_view text) {
+  if (captured_text) {
+    captured_text->append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+}
+
 void warn_log_line(LogWarning kind, const char* format, ...) {
-  warning_counts[static_cast<size_t>(kind)] += 1;
+  warning_counts[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
   if (settings().quiet) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  print_to_console(format, args);
   va_end(args);
 }
 
@@ -98,5 +159,6 @@ std::string log_warning_summary() {
 }
 
 void reset_log_warnings() {
-  warning_counts.fill(0);
+  for (std::atomic<long>& count : warning_counts)
+    count.store(0);
 }

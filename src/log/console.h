@@ -3,14 +3,44 @@
 // warnings about lines of the log. With -q (settings().quiet) neither is printed; the
 // warnings are counted by kind, and the run ends with one line that sums them up.
 // Errors (a file not opened, a template not found) are printed by their code as ever.
+// A thread that works ahead of the run's order (reading a piece of the log, writing a page
+// before its turn) collects its console text in a ConsoleCapture, and the run prints the
+// collected text in its own order.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Progress of a run (game numbers, the phase lines, the marks of pages and charts) and
 // its notes that are no errors (no maps.txt). Printed on standard error like fprintf,
 // unless quiet.
 void print_progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Console text printed even with -q (a tag the templates do not know, a chart or page
+// that cannot be written): like fprintf to standard error.
+void print_console(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// While it lives, what print_progress, print_console and warn_log_line print on the thread
+// that made it goes into the capture instead of standard error, in the same order and
+// under the same -q rule (warnings are counted at once all the same). One capture at a
+// time per thread; a capture is used by the thread that made it.
+class ConsoleCapture {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  // The text collected so far, taken out of the capture (which goes on collecting).
+  std::string take();
+
+ private:
+  std::string text_;
+};
+
+// Prints text a capture collected on standard error (or into this thread's capture, when
+// it has one).
+void print_captured(std::string_view text);
 
 // What a warning about a line of the log says happened to it.
 enum class LogWarning {
@@ -28,7 +58,7 @@ enum class LogWarning {
 };
 
 // Prints a warning about a line of the log like fprintf, unless quiet, and counts it
-// under its kind.
+// under its kind. Counting is safe from several threads.
 void warn_log_line(LogWarning kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The summary of the warnings counted so far, or an empty text when there were none:

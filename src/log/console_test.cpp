@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,35 @@ TEST(Console, SummaryCountsTheKindsLargestFirst) {
         warn_log_line(kind, "x\n");
     }
     EXPECT_EQ(log_warning_summary(), c.summary);
+  }
+  reset_log_warnings();
+}
+
+// A capture collects what its thread prints, in order and under the -q rule, counts the
+// warnings at once, and leaves other threads printing on standard error.
+TEST(Console, CaptureCollectsTheThreadsTextInOrder) {
+  const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
+  const std::string long_name(300, 'x');                // longer than the formatting's first try
+  for (bool quiet : {false, true}) {
+    settings().quiet = quiet;
+    reset_log_warnings();
+    CaptureStderr();
+    std::string collected;
+    {
+      ConsoleCapture capture;
+      print_progress("%02i ", 3);
+      warn_log_line(LogWarning::kUnknownItem, "Unknown item : %s\n", long_name.c_str());
+      print_console("Unknown KRV-Tag -> %s\n", "<KRV_X>");
+      std::thread([] { print_console("from another thread\n"); }).join();
+      collected = capture.take();
+      print_progress("after ");
+      EXPECT_EQ(capture.take(), quiet ? "" : "after ");
+    }
+    print_captured(collected);
+    const std::string shown = quiet ? "" : "03 Unknown item : " + long_name + "\n";
+    EXPECT_EQ(GetCapturedStderr(), "from another thread\n" + shown + "Unknown KRV-Tag -> <KRV_X>\n")
+        << "quiet " << quiet;
+    EXPECT_EQ(log_warning_summary(), "korvane: 1 log line with warnings (unknown item 1)");
   }
   reset_log_warnings();
 }
