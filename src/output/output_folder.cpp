@@ -120,6 +120,11 @@ void OutputFolder::keep(std::string_view name) {
   if (is_recordable(name)) record(std::string(name));
 }
 
+void OutputFolder::miss(std::string_view name) {
+  keep(name);
+  missed_ = true;
+}
+
 std::optional<std::string> OutputFolder::read_own_file(const char* name) const {
   const int fd = openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -169,6 +174,7 @@ bool OutputFolder::remove_recorded(const std::string& name) const {
 }
 
 bool OutputFolder::finish(bool complete) {
+  complete = complete && !missed_;
   FileNames recorded;
   {
     std::lock_guard<std::mutex> lock(written_mutex_);
@@ -189,7 +195,7 @@ bool OutputFolder::finish(bool complete) {
   const std::string text = file_record_text(recorded);
   OutputFile file = begin(kRecordName);
   if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
-  if (file && file.commit()) return true;
+  if (file && file.commit()) return !missed_;
   std::fputs(file.failure(), stderr);
   return false;
 }

@@ -57,13 +57,19 @@ class OutputFolder {
   // file kept as it stands (a chart the chart cache keeps).
   void keep(std::string_view name);
 
-  // Ends the run's writing. When complete (the whole site was written), the files of the
-  // record an earlier run left that this run neither wrote nor kept are removed, with the
-  // note "  removed <n> files no longer in the site": only files (or links) the record
-  // names, never through a link, never the folder's own hidden files. Then the record is
-  // replaced, whole, by this run's files (and, after a run that was not complete, the
-  // earlier record's files as well, for a later run to remove). False after printing the
-  // failure when the record cannot be written.
+  // A file of the site this run could not make (the reason printed by the caller): the
+  // site is not whole, so finish() removes nothing and returns false, and the file an
+  // earlier run left under the name stays as it is, recorded.
+  void miss(std::string_view name);
+
+  // Ends the run's writing. When complete (the whole site was written, and no file was
+  // missed), the files of the record an earlier run left that this run neither wrote nor
+  // kept are removed, with the note "  removed <n> files no longer in the site": only
+  // files (or links) the record names, never through a link, never the folder's own hidden
+  // files. Then the record is replaced, whole, by this run's files (and, after a run that
+  // was not complete, the earlier record's files as well, for a later run to remove).
+  // False after printing the failure when the record cannot be written, and when a file
+  // was missed.
   [[nodiscard]] bool finish(bool complete);
 
   // Made by open_output_folder, which hands it the folder and the lock, open.
@@ -89,6 +95,7 @@ class OutputFolder {
   FileNames earlier_;         // the record the last run left
   std::mutex written_mutex_;  // files are completed on the chart pool's threads too
   FileNames written_;         // this run's files, written or kept
+  bool missed_ = false;       // a file of the site could not be made
 };
 
 enum class FolderOpening {

@@ -22,11 +22,13 @@ void warn_not_copied(const fs::path& from, int why) {
   std::fprintf(stderr, "failed to copy '%s': %s\n", from.c_str(), std::strerror(why));
 }
 
-// Copies one file; false when the copy could not be written (its failure printed).
+// Copies one file; false when the copy could not be written (its failure printed). A file
+// that cannot be read is missed: its old copy stays, and the run reports it.
 bool copy_file(const fs::path& from, const fs::path& relative, OutputFolder& output) {
   FileHandle in = open_file(from.c_str(), "rb");
   if (!in) {
     warn_not_copied(from, errno);
+    output.miss(relative.string());
     return true;
   }
   OutputFile out = output.begin(relative.string());
@@ -42,6 +44,7 @@ bool copy_file(const fs::path& from, const fs::path& relative, OutputFolder& out
   if (std::ferror(in.get())) {
     warn_not_copied(from, errno != 0 ? errno : EIO);
     out.discard();  // the old copy stays
+    output.miss(relative.string());
     return true;
   }
   if (out.commit()) return true;

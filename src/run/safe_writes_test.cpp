@@ -350,4 +350,43 @@ TEST(SafeWrites, TheTemplatesAreNeverTheOutput) {
   }
 }
 
+// A file of the template folder that cannot be read (a style sheet the admin's editor left
+// unreadable) is named, its copy from the last run stays in the site, not removed as no
+// longer belonging, and the run ends with a failure; once it can be read again, the next
+// run copies it.
+TEST(SafeWrites, AStaticFileThatCannotBeReadKeepsItsOldCopy) {
+  testing_support::TempDir dir;
+  const fs::path templates = dir.path() / "templates";
+  fs::copy(kTemplates, templates, fs::copy_options::recursive);
+  const std::string style = dir.write("templates/style.css", "body { color: black }\n");
+  const fs::path log = dir.write("games.log", generated_log("--seed 5 --games 2 --players 2-4"));
+  const fs::path out = dir.path() / "site";
+  const std::string console = (dir.path() / "console.txt").string();
+  const auto run = [&](const char* user) {
+    return run_command(user + korvane_command(out, log, console, templates.string())).status;
+  };
+  ASSERT_EQ(run(""), 0);
+
+  dir.write("templates/style.css", "body { color: navy }\n");
+  chmod(style.c_str(), 0);
+  // Root reads any file: the run is then an ordinary user's, who may write the folders.
+  const char* user = "";
+  if (geteuid() == 0) {
+    user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    ASSERT_EQ(run_command("chmod -R a+rwX '" + out.string() + "' && chmod a+rwx '" +
+                          dir.path().string() + "'")
+                  .status,
+              0);
+  }
+  EXPECT_EQ(run(user), 1);
+  const std::string text = read_file(console);
+  EXPECT_NE(text.find("failed to copy '" + style + "': Permission denied\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(read_file(out / "style.css"), "body { color: black }\n");
+
+  chmod(style.c_str(), 0644);
+  EXPECT_EQ(run(""), 0);
+  EXPECT_EQ(read_file(out / "style.css"), "body { color: navy }\n");
+}
+
 }  // namespace
