@@ -1,5 +1,6 @@
 // korvane: turns a games.log into a web site of statistics.
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   // Records, lines and lists that cannot be had end the run with a message.
   std::set_new_handler(on_memory_exhausted);
   prefer_huge_heap_pages();
+  // A file-size limit (ulimit -f) fails the write that passes it ("File too large"), which
+  // the run reports like a full disk, keeping the old file, instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) print_usage(argv[0], stderr);
   ParsedOptions options = parse_options(argc, argv);
   if (options.logs.empty()) return options.exit_status;

@@ -190,6 +190,22 @@ TEST(SafeWrites, AFullDiskKeepsTheOldSiteAndTheNextRunMendsIt) {
   }
 }
 
+// A file-size limit set by the shell (`ulimit -f` in a crontab) fails the write that
+// passes it: the run says so and ends with status 1 (255 when the chart library met it
+// first), instead of being killed by the limit's signal.
+TEST(SafeWrites, AFileSizeLimitIsReportedNotFatal) {
+  TwoLogs logs;
+  const fs::path out = logs.dir.path() / "site";
+  const std::string console = (logs.dir.path() / "console.txt").string();
+  // The shell sets the limit on itself (in 512-byte blocks) and runs korvane under it.
+  const CommandResult result =
+      run_command("ulimit -f 8 && " + korvane_command(out, logs.grown, console));
+  const std::string text = read_file(console);
+  EXPECT_TRUE(result.status == 1 || result.status == 255) << result.status << "\n" << text;
+  EXPECT_NE(text.find("failed to write '" + out.string() + "/"), std::string::npos) << text;
+  EXPECT_NE(text.find("': File too large\n"), std::string::npos) << text;
+}
+
 // A run over the site of the same log finds every file holding its bytes already and
 // touches none of them: no file written, renamed or given a new time. (The chart cache,
 // the run's own record, is taken off the disk while a run goes on and written anew.)
