@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,7 +16,7 @@ constexpr size_t kBufferSize = 1 << 18;
 // Position of the first byte below 16 in [from, to), or `to`. Bytes from 128 up are
 // ordinary text. Blocks are tested at a time; a block may look at up to kScanPad bytes
 // past `to`, which the buffer keeps as padding, and what it finds there is ignored.
-constexpr size_t kScanPad = 16;
+constexpr size_t kScanPad = kLineScanPad;
 
 #if defined(__SSE2__)
 size_t find_line_end(const unsigned char* data, size_t from, size_t to) {
@@ -53,7 +54,35 @@ size_t find_line_end(const unsigned char* data, size_t from, size_t to) {
 
 }  // namespace
 
+LineSpan find_log_line(const char* data, size_t from, size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  LineSpan line;
+  size_t start = from;
+  while (start < size && bytes[start] < 32)
+    ++start;
+  line.start = start;
+  if (start == size) return line;
+  // The line with its end byte fits in kLineLimit positions; scan for a byte below 16.
+  const size_t available =
+      size - start < LogReader::kLineLimit ? size - start : LogReader::kLineLimit;
+  const size_t end = find_line_end(bytes + start, 1, available);
+  if (end < available) {
+    line.length = end;
+    line.next = start + end + 1;
+    line.complete = true;
+  } else if (available == LogReader::kLineLimit) {
+    // A line that fills every position: its 4096th character is dropped.
+    line.length = LogReader::kLineLimit - 1;
+    line.next = start + LogReader::kLineLimit;
+    line.complete = true;
+  }
+  return line;
+}
+
 LogReader::LogReader(std::FILE* file) : file_(file), buffer_(kBufferSize + kScanPad) {}
+
+LogReader::LogReader(LogSource source)
+    : source_(std::move(source)), buffer_(kBufferSize + kScanPad) {}
 
 bool LogReader::fill(size_t want) {
   if (end_ - pos_ >= want) return true;
@@ -64,6 +93,12 @@ bool LogReader::fill(size_t want) {
   end_ -= pos_;
   pos_ = 0;
   while (end_ < want) {
+    if (!file_) {
+      const size_t got = source_(buffer_.data() + end_, kBufferSize - end_);
+      if (got == 0) return false;
+      end_ += got;
+      continue;
+    }
     errno = 0;
     size_t got = std::fread(buffer_.data() + end_, 1, kBufferSize - end_, file_);
     end_ += got;
@@ -80,35 +115,28 @@ bool LogReader::fill(size_t want) {
 }
 
 std::optional<std::string_view> LogReader::read_log_line() {
-  // Skip the previous line end and every control byte before the line.
   for (;;) {
-    if (pos_ == end_ && !fill(1)) {
-      at_end_ = true;
-      return std::nullopt;
+    LineSpan line = find_log_line(buffer_.data(), pos_, end_);
+    if (!line.complete) {
+      // The buffer ends before the line does: keep what is left of it and read on. The
+      // buffer nearly always holds a whole line, so this is the rare way.
+      pos_ = line.start;
+      if (!fill(pos_ == end_ ? 1 : kLineLimit)) {
+        line = find_log_line(buffer_.data(), pos_, end_);
+        if (!line.complete) {
+          // The file ended before the line did: the unfinished last line is not returned.
+          pos_ = end_;
+          at_end_ = true;
+          return std::nullopt;
+        }
+      } else {
+        continue;
+      }
     }
-    if (static_cast<unsigned char>(buffer_[pos_]) >= 32) break;
-    ++pos_;
+    last_start_ = line.start;
+    pos_ = line.next;
+    return std::string_view(buffer_.data() + line.start, line.length);
   }
-  // The line with its end byte fits in kLineLimit positions; scan for a byte below 16.
-  // The buffer nearly always holds that much already, which is tested here first.
-  const size_t available = end_ - pos_ >= kLineLimit || fill(kLineLimit) ? kLineLimit : end_ - pos_;
-  const auto* start = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
-  size_t i = find_line_end(start, 1, available);
-  if (i < available) {
-    last_start_ = pos_;
-    pos_ += i + 1;
-    return std::string_view(buffer_.data() + last_start_, i);
-  }
-  if (available < kLineLimit) {
-    // The file ended before the line did: the unfinished last line is not returned.
-    pos_ = end_;
-    at_end_ = true;
-    return std::nullopt;
-  }
-  // A line that fills every position: its 4096th character is dropped.
-  last_start_ = pos_;
-  pos_ += kLineLimit;
-  return std::string_view(buffer_.data() + last_start_, kLineLimit - 1);
 }
 
 void LogReader::unread_line() {

@@ -6,15 +6,41 @@
 // one, the 4096th character is lost and the rest comes back as a line of its own. A last
 // line without a line end is not returned (the server may still be writing it).
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+// Where a line lies in bytes held in memory, by the rules above.
+struct LineSpan {
+  size_t start = 0;        // the line's first character (control bytes before it skipped)
+  size_t length = 0;       // its characters, at most 4095
+  size_t next = 0;         // where the search for the line after it starts
+  bool complete = false;   // false: the bytes end before the line does
+};
+
+// Bytes a caller of find_log_line keeps readable after the bytes it hands in (their values
+// do not matter): the search tests blocks at a time.
+inline constexpr size_t kLineScanPad = 16;
+
+// The line that starts at or after `from` in data[0, size), which must be followed by
+// kLineScanPad readable bytes. When the bytes end before the line does (or before it
+// starts), complete is false and start is where the line starts, or size: more bytes are
+// needed, and at the end of the log the unfinished line is not returned.
+LineSpan find_log_line(const char* data, size_t from, size_t size);
+
+// Where the bytes of a log come from: puts up to size next bytes into buffer and returns
+// how many; 0 at the end of the log.
+using LogSource = std::function<size_t(char* buffer, size_t size)>;
 
 class LogReader {
  public:
   // Reads from file, which stays open and owned by the caller.
   explicit LogReader(std::FILE* file);
+  // Reads what source gives.
+  explicit LogReader(LogSource source);
   // A reader holds the position within its file: a copy would read the same bytes twice.
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
@@ -40,7 +66,8 @@ class LogReader {
   // false when the file has fewer.
   bool fill(size_t want);
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  LogSource source_;  // when there is no file
   std::vector<char> buffer_;
   size_t pos_ = 0;  // next byte to read
   size_t end_ = 0;  // end of the bytes read from the file

@@ -6,12 +6,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log/console.h"
 #include "log/game_reader.h"
 #include "log/log_files.h"
-#include "log/log_reader.h"
+#include "log/log_games.h"
 #include "log/map_names.h"
 #include "log/settings.h"
 #include "output/output_folder.h"
@@ -34,28 +35,34 @@ struct ReadGames {
 // game that leaves the window is freed at once, so memory is bounded by max_games and not
 // by the log. Each game the rules keep prints its number among them as it is read (so the
 // numbers are the games of the log, while game_000 is the oldest game kept); a game
-// without an Exit line is dropped at once without -a, and its number is not printed.
-ReadGames read_games(LogReader& log, int max_games) {
+// without an Exit line is dropped at once without -a, and its number is not printed. The
+// log is read on every core (log/log_games), with the games and the console as if read one
+// after another.
+ReadGames read_games(LogFiles& logs, int max_games) {
   ReadGames read;
   std::deque<std::unique_ptr<Game>> window;
-  while (!log.at_end()) {
-    // Standard error is buffered: what the games so far printed is shown before the next
-    // one is read, so the console follows the progress game by game.
-    std::fflush(stderr);
-    std::unique_ptr<Game> game = read_game(log);
-    if (!game) break;
+  std::fflush(stderr);
+  LogGamesReading how;
+  const unsigned cores = std::thread::hardware_concurrency();
+  how.workers = cores > 1 ? static_cast<int>(cores) : 0;
+  const LogSource source = [&logs](char* buffer, size_t size) { return logs.read(buffer, size); };
+  read_log_games(source, how, [&](std::unique_ptr<Game> game) {
     if (game->complete == 1) {
       print_progress("%02i ", read.retained);
     } else if (settings().keep_all_games) {
       print_progress(" %02i ", read.retained);
     } else {
       ++read.left_out;
-      continue;
     }
-    ++read.retained;
-    if (window.size() == static_cast<size_t>(max_games)) window.pop_front();
-    window.push_back(std::move(game));
-  }
+    if (game->complete == 1 || settings().keep_all_games) {
+      ++read.retained;
+      if (window.size() == static_cast<size_t>(max_games)) window.pop_front();
+      window.push_back(std::move(game));
+    }
+    // Standard error is buffered: what the games so far printed is shown before the next
+    // one is read, so the console follows the progress game by game.
+    std::fflush(stderr);
+  });
   read.games.reserve(window.size());
   for (auto& game : window) {
     game->index = static_cast<int32_t>(read.games.size());
@@ -132,8 +139,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
                    std::strerror(errno != 0 ? errno : ENOENT));
   }
 
-  LogReader log(logs.stream());
-  ReadGames read = read_games(log, settings().max_games);
+  ReadGames read = read_games(logs, settings().max_games);
   print_progress("\n  parsed %i games\n", read.retained);
   print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.

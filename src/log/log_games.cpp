@@ -1,0 +1,217 @@
+#include "log/log_games.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "log/console.h"
+#include "log/game_reader.h"
+#include "log/log_cutter.h"
+#include "log/log_reader.h"
+
+namespace {
+
+// Reads the games one after another on this thread.
+void read_here(const LogSource& source, const std::function<void(std::unique_ptr<Game>)>& take) {
+  LogReader log(source);
+  while (!log.at_end()) {
+    std::unique_ptr<Game> game = read_game(log);
+    if (!game) break;
+    take(std::move(game));
+  }
+}
+
+// A part of the log on its way: its bytes from the reading thread to a worker, its games
+// back.
+struct Part {
+  std::deque<LogPiece> pieces;  // bytes not yet read by the worker
+  size_t offset = 0;            // bytes of the front piece already read
+  bool closed = false;          // no more pieces come
+  // Each game with the console text printed while it was read, then the text after the
+  // last game.
+  std::vector<std::pair<std::string, std::unique_ptr<Game>>> games;
+  std::string after;
+  bool done = false;
+};
+
+class Workers {
+ public:
+  Workers(int threads, size_t block_size) : block_size_(block_size) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the threads started so far read the parts
+      }
+    }
+  }
+
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    to_workers_.notify_all();
+    for (std::thread& thread : threads_)
+      thread.join();
+  }
+
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  int threads() const { return static_cast<int>(threads_.size()); }
+
+  // Cuts the log into parts, hands them to the workers and their games to take.
+  void read(const LogSource& source, const std::function<void(std::unique_ptr<Game>)>& take) {
+    LogCutter cutter(source, block_size_);
+    std::shared_ptr<Part> open;
+    while (std::optional<LogPiece> piece = cutter.next_piece()) {
+      const bool ends_part = piece->ends_part;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open) {
+          open = std::make_shared<Part>();
+          waiting_.push_back(open);
+          in_flight_.push_back(open);
+        }
+        bytes_queued_ += piece->size;
+        open->pieces.push_back(std::move(*piece));
+        if (ends_part) open->closed = true;
+      }
+      to_workers_.notify_all();
+      if (ends_part) open.reset();
+      hand_back(take, false);
+    }
+    hand_back(take, true);
+  }
+
+ private:
+  // Gives the games of the parts done, in log order, to take: while too much is in flight,
+  // or, with all, every part to the last.
+  void hand_back(const std::function<void(std::unique_ptr<Game>)>& take, bool all) {
+    const size_t max_parts = 2 * threads_.size() + 2;
+    const size_t max_bytes = 4 * block_size_;
+    for (;;) {
+      std::shared_ptr<Part> part;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto too_much = [&] {
+          return in_flight_.size() > max_parts || bytes_queued_ > max_bytes;
+        };
+        if (in_flight_.empty()) return;
+        if (!in_flight_.front()->done) {
+          if (!all && !too_much()) return;
+          to_reader_.wait(lock, [&] {
+            return in_flight_.front()->done || (!all && !too_much());
+          });
+          if (!in_flight_.front()->done) return;
+        }
+        part = std::move(in_flight_.front());
+        in_flight_.pop_front();
+      }
+      for (auto& [text, game] : part->games) {
+        print_captured(text);
+        take(std::move(game));
+      }
+      print_captured(part->after);
+    }
+  }
+
+  void work() {
+    for (;;) {
+      std::shared_ptr<Part> part;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        to_workers_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        part = std::move(waiting_.front());
+        waiting_.pop_front();
+      }
+      read_part(*part);
+    }
+  }
+
+  // Reads the games of a part, keeping the console text of each.
+  void read_part(Part& part) {
+    std::vector<std::pair<std::string, std::unique_ptr<Game>>> games;
+    std::string after;
+    {
+      ConsoleCapture capture;
+      LogReader log([this, &part](char* buffer, size_t size) {
+        return take_bytes(part, buffer, size);
+      });
+      while (!log.at_end()) {
+        std::unique_ptr<Game> game = read_game(log);
+        if (!game) break;
+        games.emplace_back(capture.take(), std::move(game));
+      }
+      after = capture.take();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      part.games = std::move(games);
+      part.after = std::move(after);
+      part.done = true;
+    }
+    to_reader_.notify_one();
+  }
+
+  // Copies the next bytes of part into buffer, waiting for them: 0 once the part has ended.
+  size_t take_bytes(Part& part, char* buffer, size_t size) {
+    const LogPiece* piece;
+    size_t offset;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      to_workers_.wait(lock, [&] { return !part.pieces.empty() || part.closed; });
+      if (part.pieces.empty()) return 0;
+      // The reading thread only appends pieces, which leaves the front one in place.
+      piece = &part.pieces.front();
+      offset = part.offset;
+    }
+    const size_t n = std::min(size, piece->size - offset);
+    if (n > 0) std::memcpy(buffer, piece->data + offset, n);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      part.offset += n;
+      bytes_queued_ -= n;
+      if (part.offset == piece->size) {
+        part.pieces.pop_front();
+        part.offset = 0;
+      }
+    }
+    to_reader_.notify_one();
+    // An empty piece (a part without bytes) reads as nothing: the next one is asked for.
+    return n > 0 ? n : take_bytes(part, buffer, size);
+  }
+
+  size_t block_size_;
+  std::mutex mutex_;
+  std::condition_variable to_workers_;  // a part to read, or bytes of one
+  std::condition_variable to_reader_;   // a part done, or bytes read
+  std::deque<std::shared_ptr<Part>> waiting_;    // parts no worker reads yet
+  std::deque<std::shared_ptr<Part>> in_flight_;  // parts not yet handed back, in log order
+  size_t bytes_queued_ = 0;                      // bytes handed over and not yet read
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void read_log_games(const LogSource& source, const LogGamesReading& how,
+                    const std::function<void(std::unique_ptr<Game>)>& take) {
+  if (how.workers > 0) {
+    Workers workers(how.workers, how.block_size);
+    if (workers.threads() > 0) {
+      workers.read(source, take);
+      return;
+    }
+  }
+  read_here(source, take);
+}
