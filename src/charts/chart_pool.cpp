@@ -45,12 +45,19 @@ void ChartPool::fail(const char* message) {
 }
 
 void ChartPool::store(std::string_view name, TimelineImage image, const Palette& palette) {
+  if (failed_reported_) return;
+  std::optional<uint64_t> hash;
+  if (hashes(name)) hash = chart_hash(image, palette.colors);
+  store_hashed(name, std::move(image), palette, hash);
+}
+
+void ChartPool::store_hashed(std::string_view name, TimelineImage image, const Palette& palette,
+                             std::optional<uint64_t> drawn_hash) {
   report_failure();
   if (failed_reported_) return;
-  const bool recorded = cache_ && cache_->can_record(name);
-  uint64_t hash = 0;
+  const bool recorded = hashes(name) && drawn_hash;
+  const uint64_t hash = drawn_hash.value_or(0);
   if (recorded) {
-    hash = chart_hash(image, palette.colors);
     if (cache_->keeps(name, hash)) {
       folder_.keep(name);  // one of the site's files, as it stands
       return;

@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "charts/chart_cache.h"
+#include "charts/chart_sink.h"
 #include "charts/png_writer.h"
 #include "charts/timeline_canvas.h"
 #include "log/exit_hooks.h"
 #include "output/output_folder.h"
 
-class ChartPool {
+class ChartPool : public ChartSink {
  public:
   // threads: the number of worker threads; 0 (or less) for one per core. When no thread
   // can be started, charts are encoded by the thread that hands them over. The charts go
@@ -35,7 +36,7 @@ class ChartPool {
   ChartPool(int threads, OutputFolder& folder, ChartCache* cache = nullptr);
   // Waits for the charts handed over (errors are reported by finish()) and ends the
   // workers.
-  ~ChartPool();
+  ~ChartPool() override;
   ChartPool(const ChartPool&) = delete;
   ChartPool& operator=(const ChartPool&) = delete;
 
@@ -48,7 +49,16 @@ class ChartPool {
   // it stands (ChartCache::keeps). A name handed over before is begun again only once
   // every chart handed over is in its file, so the last chart stored to a name is the one
   // the file holds.
-  void store(std::string_view name, TimelineImage image, const Palette& palette);
+  void store(std::string_view name, TimelineImage image, const Palette& palette) override;
+
+  // store() of a chart whose cache hash was computed already (on the thread that drew it):
+  // hash is chart_hash(image, palette.colors) when hashes(name), and none otherwise.
+  void store_hashed(std::string_view name, TimelineImage image, const Palette& palette,
+                    std::optional<uint64_t> hash);
+
+  // Whether store() needs the hash of chart name: the pool has a cache that can record it.
+  // May be called from any thread.
+  bool hashes(std::string_view name) const { return cache_ && cache_->can_record(name); }
 
   // Returns when every chart handed over is in its file or has failed, after reporting the
   // earliest failure, in handing-over order, not yet reported: a PNG library error ends the

@@ -48,11 +48,12 @@ bool palette_load(Palette& palette, const char* path) {
   return true;
 }
 
-const char* palette_hex(Palette& palette, int index) {
+const char* palette_hex(const Palette& palette, int index) {
+  thread_local char hex[7];
   Rgb c{0, 0, 0};
   if (index >= 0 && index < kPaletteSize) c = palette.colors[static_cast<size_t>(index)];
-  std::snprintf(palette.hex, sizeof palette.hex, "%02x%02x%02x", c[0], c[1], c[2]);
-  return palette.hex;
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", c[0], c[1], c[2]);
+  return hex;
 }
 
 void palette_del(std::unique_ptr<Palette>& palette) {

@@ -12,7 +12,6 @@ inline constexpr int kPaletteSize = 256;
 
 struct Palette {
   std::array<Rgb, kPaletteSize> colors{};  // entry i is the colour of pixel value i
-  char hex[7] = {};                        // the text of the last palette_hex call
 };
 
 // A new palette holding the defaults.
@@ -25,9 +24,10 @@ std::unique_ptr<Palette> palette_new();
 // lines without three numbers and lines past the 256th entry are ignored.
 [[nodiscard]] bool palette_load(Palette& palette, const char* path);
 
-// Entry index as six lower-case hex digits, red first ("000000" outside 0..255), in the
-// palette's hex buffer, which the next call overwrites.
-const char* palette_hex(Palette& palette, int index);
+// Entry index as six lower-case hex digits, red first ("000000" outside 0..255), in a
+// buffer of the calling thread, which its next call overwrites (pages are written on
+// several threads).
+const char* palette_hex(const Palette& palette, int index);
 
 // Releases the palette; a null one is accepted.
 void palette_del(std::unique_ptr<Palette>& palette);

@@ -30,7 +30,7 @@ struct SeriesLists {
 
 // The image element (it stays even when no image is made), then the image itself.
 void write_chart(std::FILE* out, const char* file_name, const ChartArgs& args,
-                 const char* output_dir, const Palette& palette, ChartPool* pool,
+                 const char* output_dir, const Palette& palette, ChartSink* pool,
                  const SeriesLists& series) {
   std::fprintf(out, "<img src=\"%s\" width=%i height=%i>", file_name, args.width, args.height);
   if (!pool) {
@@ -58,7 +58,7 @@ using FileName = std::array<char, 2048>;
 }  // namespace
 
 void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                        const char* output_dir, const Palette& palette, ChartPool* pool) {
+                        const char* output_dir, const Palette& palette, ChartSink* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_ctftimeline.png", game.index);
   write_chart(out, name.data(), args, output_dir, palette, pool,
@@ -67,7 +67,7 @@ void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
 }
 
 void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette, ChartPool* pool) {
+                         const char* output_dir, const Palette& palette, ChartSink* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_teamtimeline.png", game.index);
   write_chart(out, name.data(), args, output_dir, palette, pool,
@@ -76,7 +76,7 @@ void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args
 }
 
 void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette, ChartPool* pool) {
+                         const char* output_dir, const Palette& palette, ChartSink* pool) {
   FileName name;
   std::snprintf(name.data(), name.size(), "%02i_fragtimeline.png", game.index);
   const std::vector<int> order = rank_by_frags(game);

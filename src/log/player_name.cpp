@@ -87,7 +87,8 @@ std::string render(std::string_view name, bool fun_colors, bool& fits) {
   return html;
 }
 
-char result[kBufferSize];
+// One buffer per thread: pages are written on several threads.
+thread_local char result[kBufferSize];
 
 }  // namespace
 

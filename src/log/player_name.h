@@ -8,7 +8,7 @@
 // The HTML colour text of each code digit 0..7.
 extern const char* const name_colors[8];
 
-// The display text of name (the empty text for null), in a process-wide buffer of 4096
-// bytes that the next call overwrites. A name whose display text would not fit is cut
+// The display text of name (the empty text for null), in a buffer of 4096 bytes of the
+// calling thread, which its next call overwrites. A name whose display text would not fit is cut
 // to its longest beginning that does, with its font elements still closed.
 const char* render_name(const char* name, bool fun_colors);
