@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_pool.h"
 #include "testing/temp_dir.h"
 #include "tools/file_handle.h"
 
@@ -20,7 +21,7 @@ using testing::internal::GetCapturedStderr;
 namespace {
 
 using Writer = void (*)(std::FILE*, const Game&, const ChartArgs&, const char*, const Palette&,
-                        ChartPool*);
+                        ChartSink*);
 
 // What a chart file holds, read back through the PNG library.
 struct DecodedPng {

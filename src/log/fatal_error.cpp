@@ -6,9 +6,37 @@
 
 #include "log/exit_hooks.h"
 
+namespace {
+
+thread_local int deferrals = 0;  // the FatalDeferrals alive on this thread
+
+}  // namespace
+
+FatalDeferral::FatalDeferral() {
+  ++deferrals;
+}
+
+FatalDeferral::~FatalDeferral() {
+  --deferrals;
+}
+
 void fatal_error(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
+  if (deferrals > 0) {
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    DeferredFatal deferred;
+    if (length > 0) {
+      deferred.message.resize(static_cast<size_t>(length) + 1);
+      std::vsnprintf(deferred.message.data(), deferred.message.size(), format, again);
+      deferred.message.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    throw deferred;
+  }
   std::vfprintf(stderr, format, args);
   va_end(args);
   // Standard error is buffered during a run: the message and the warnings before it are

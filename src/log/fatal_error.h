@@ -1,10 +1,30 @@
 #pragma once
 
+#include <string>
+
 // Prints the formatted message on standard error, runs the exit hooks of the objects
 // alive (log/exit_hooks.h) and ends the program with status -1 (255). The only way the
-// program ends early.
+// program ends early. On a thread that holds a FatalDeferral it throws DeferredFatal
+// with the message instead, and prints nothing.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The new-handler of the program: memory that cannot be had ends the run with
 // "Malloc failed".
 [[noreturn]] void on_memory_exhausted();
+
+// What fatal_error throws on a thread that works ahead of the run's order (a page written
+// before its turn): the run ends with the message, through fatal_error, once the work's
+// turn comes (and only when it does).
+struct DeferredFatal {
+  std::string message;
+};
+
+// While it lives, fatal_error on the thread that made it throws DeferredFatal instead of
+// ending the program. Nests.
+class FatalDeferral {
+ public:
+  FatalDeferral();
+  ~FatalDeferral();
+  FatalDeferral(const FatalDeferral&) = delete;
+  FatalDeferral& operator=(const FatalDeferral&) = delete;
+};

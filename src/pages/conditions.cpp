@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "log/console.h"
 #include "pages/page_context.h"
 
 namespace {
@@ -72,8 +73,8 @@ bool evaluate_condition(std::string& tag, ConditionState& state, const PageConte
   }
 
   if (!v.known) {
-    std::fprintf(stderr, "Unknown tag : %s (game:%i, player:%i)\n", tag.c_str(), page.gameid,
-                 page.playerid);
+    print_console("Unknown tag : %s (game:%i, player:%i)\n", tag.c_str(), page.gameid,
+                  page.playerid);
     return true;
   }
   if (v.result) {

@@ -12,6 +12,8 @@ inline constexpr size_t kConditionWordLimit = 127;
 struct ConditionState {
   bool output_enabled = true;
   std::string condition_word;  // the word of the KRV_IF that suppressed output, or empty
+
+  bool operator==(const ConditionState&) const = default;
 };
 
 // Decides on a KRV_IF tag (while output is enabled) or a KRV_ENDIF tag (while output is

@@ -1,11 +1,12 @@
 #pragma once
 // What the tag code knows about the page being written: the page's game and player
 // numbers, resolved against the lists they index (a number outside its list counts as
-// absent), and everything a tag may read or write.
+// absent), and everything a tag may read or write. Pages are rendered on several threads
+// at once: everything but out, queue and charts (each render's own) is only read.
 
 #include <cstdio>
 
-#include "charts/chart_pool.h"
+#include "charts/chart_sink.h"
 #include "charts/palette.h"
 #include "log/game.h"
 #include "pages/page_queue.h"
@@ -21,8 +22,8 @@ struct PageContext {
   const char* params = nullptr;  // the page's parameter string, or null
   PageQueue* queue = nullptr;
   const char* output_dir = "";
-  Palette* palette = nullptr;
-  ChartPool* charts = nullptr;  // compresses the charts; null: each is written at once
+  const Palette* palette = nullptr;
+  ChartSink* charts = nullptr;  // takes the drawn charts; null: each is written at once
   bool fun_colors = true;       // player names with their colour codes as fonts (not -f)
 };
 

@@ -1,7 +1,5 @@
 #include "pages/page_generator.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,18 +18,16 @@
 #include "pages/conditions.h"
 #include "pages/page_context.h"
 #include "pages/page_queue.h"
+#include "pages/page_render.h"
+#include "pages/page_workers.h"
 #include "pages/static_files.h"
 #include "pages/tag_dispatch.h"
 #include "pages/template_reader.h"
-#include "tools/file_handle.h"
+#include "pages/template_store.h"
 
 namespace {
 
-constexpr size_t kChunkLimit = 4096;            // characters of one text chunk or tag
-constexpr size_t kPageBufferSize = 256 * 1024;  // stdio buffer of the page being written
-// Templates up to this size are read once and kept for the pages that follow; larger
-// ones are read from their file for every page.
-constexpr off_t kKeptTemplateLimit = 1 << 20;
+constexpr size_t kChunkLimit = 4096;  // characters of one text chunk or tag
 
 bool contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
@@ -40,84 +36,59 @@ bool contains(std::string_view text, std::string_view word) {
 // Everything that lives for the whole pass over the pages.
 struct Generator {
   PageContext context;
-  PageQueue queue;
-  std::unordered_set<std::string> written;  // output names written in this run
-  ConditionState conditions;                // carries over from page to page
-  // The text of each template read so far, by template name: most pages share one of a
-  // few templates, which are then not opened and read again for every page.
-  std::unordered_map<std::string, std::string> kept_templates;
-  std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
+  TemplateStore templates;
+  ChartPool& charts;
+  OutputFolder& output;
+  ConditionState conditions;  // carries over from page to page
 };
 
-// The whole text of a regular file of at most kKeptTemplateLimit bytes; none for any
-// other file, or when reading fails: the file is then read as it is copied, from its
-// start.
-std::optional<std::string> whole_text(std::FILE* file) {
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kKeptTemplateLimit) {
-    return std::nullopt;
+// Renders a page at its turn, on the page thread, from the state the page before ended
+// in; none (after its message) when its template cannot be opened.
+std::optional<PageRender> render_at_turn(Generator& g, const QueuedPage& page) {
+  TemplateStore::Opened opened = g.templates.open(page.template_name);
+  const char* params = page.params ? page.params->c_str() : nullptr;
+  if (opened.text) {
+    TemplateReader in{std::string_view(*opened.text)};
+    return render_page(in, params, g.conditions, g.context, &g.charts);
   }
-  std::string text(static_cast<size_t>(info.st_size), '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  char more[4096];
-  for (size_t got; (got = std::fread(more, 1, sizeof more, file)) > 0;)
-    text.append(more, got);  // the file grew since its size was taken
-  if (std::ferror(file)) {
-    std::rewind(file);
-    return std::nullopt;
+  if (opened.file) {
+    TemplateReader in(opened.file.get());
+    return render_page(in, params, g.conditions, g.context, &g.charts);
   }
-  return text;
+  std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
+               g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
+               params ? params : "(null)");
+  std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
+               std::strerror(opened.error), g.templates.dir().c_str());
+  return std::nullopt;
 }
 
-// Writes one page, whole, or leaves the old one as it was; false (after its message) when
-// its template cannot be opened or its file cannot be written. A page the folder skips (a
-// link in place of its subfolder) is left out.
-bool write_page(Generator& g, const QueuedPage& page, OutputFolder& output,
-                const char* template_dir) {
-  const char* params = page.params ? page.params->c_str() : nullptr;
-  const char* shown_params = params ? params : "(null)";
-
-  FileHandle template_file;
-  auto kept = g.kept_templates.find(page.template_name);
-  if (kept == g.kept_templates.end()) {
-    const std::string template_path = std::string(template_dir) + "/" + page.template_name;
-    template_file = open_file(template_path.c_str(), "rb");
-    if (!template_file) {
-      const int why = errno;
-      std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n", template_path.c_str(),
-                   page.template_name.c_str(), shown_params);
-      std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n", std::strerror(why),
-                   template_dir);
-      return false;
-    }
-    if (std::optional<std::string> text = whole_text(template_file.get())) {
-      kept = g.kept_templates.emplace(page.template_name, std::move(*text)).first;
-      template_file.reset();
-    }
+// Writes one page at its turn, whole, or leaves the old one as it was: what it printed and
+// drew goes out in its order, the pages it queued join the queue, and its bytes go into
+// its file. False (after its message) when its template cannot be opened or its file
+// cannot be written. A page the folder skips (a link in place of its subfolder) is left
+// out, with all it would have done.
+bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
+  std::optional<PageRender> render = workers.claim(page);
+  // A page rendered ahead from another condition state than the one the page before
+  // ended in is rendered again (templates whose conditions span pages).
+  if (!render || !(render->start == g.conditions)) {
+    render = render_at_turn(g, page);
+    if (!render) return false;
   }
-  OutputFile out = output.begin(page.output_name);
+  OutputFile out = g.output.begin(page.output_name);
   if (!out) {
     if (out.skipped()) return true;
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
-                 page.template_name.c_str(), shown_params);
+                 page.template_name.c_str(), page.params ? page.params->c_str() : "(null)");
     std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", out.reason(),
-                 output.path().c_str());
+                 g.output.path().c_str());
     return false;
   }
-  std::setvbuf(out.stream(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());
-
-  g.context.out = out.stream();
-  g.context.params = params;
-  if (template_file) {
-    TemplateReader in(template_file.get());
-    copy_template(in, g.context, g.conditions);
-  } else {
-    TemplateReader in{std::string_view(kept->second)};
-    copy_template(in, g.context, g.conditions);
-  }
-  g.context.out = nullptr;
-  g.context.params = nullptr;
+  replay_render(*render, g.charts);
+  g.conditions = render->end;
+  workers.advance(render->queued, g.conditions);
+  std::fwrite(render->bytes.get(), 1, render->size, out.stream());
   if (out.commit()) return true;
   std::fputs(out.failure(), stderr);
   return false;
@@ -126,7 +97,8 @@ bool write_page(Generator& g, const QueuedPage& page, OutputFolder& output,
 }  // namespace
 
 bool generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                    OutputFolder& output, const char* template_dir, int chart_threads) {
+                    OutputFolder& output, const char* template_dir, int chart_threads,
+                    int page_threads) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
   ChartCache chart_cache(output);
@@ -138,26 +110,35 @@ bool generate_pages(const GameList& games, const AllGames& totals, const char* f
   (void)palette_load(*palette, colors.c_str());
 
   ChartPool charts(chart_threads, output, &chart_cache);
-  Generator g;
+  Generator g{PageContext(), TemplateStore(template_dir), charts, output, ConditionState()};
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
   g.context.totals = &totals;
   g.context.awards = all_games_awards(totals);
-  g.context.queue = &g.queue;
   g.context.output_dir = output.path().c_str();
   g.context.palette = palette.get();
   g.context.fun_colors = settings().fun_colors;
-  g.context.charts = &charts;
+
+  PageQueue first;
+  queue_index_page(first);
+  // The workers render only pages whose template is kept in memory; the page thread
+  // renders the others at their turn.
+  PageWorkers workers(
+      page_threads,
+      [&g](const QueuedPage& page, const ConditionState& start) -> std::optional<PageRender> {
+        const std::shared_ptr<const std::string> text = g.templates.kept(page.template_name);
+        if (!text) return std::nullopt;
+        TemplateReader in{std::string_view(*text)};
+        return render_page(in, page.params ? page.params->c_str() : nullptr, start, g.context,
+                           &g.charts);
+      },
+      std::move(first));
 
   bool result = true;
-  queue_index_page(g.queue);
-  while (!g.queue.pages.empty()) {
-    const QueuedPage page = std::move(g.queue.pages.back());
-    g.queue.pages.pop_back();
-    if (!g.written.insert(page.output_name).second) continue;  // written already
+  while (const std::optional<QueuedPage> page = workers.take()) {
     // The run stops at the first file that cannot be written (a full disk would fail
     // every further one): what was written before stays, whole.
-    if (!write_page(g, page, output, template_dir) || charts.failed()) {
+    if (!write_page(g, workers, *page) || charts.failed()) {
       result = false;
       break;
     }

@@ -22,10 +22,15 @@
 // site and the console text are the same for any number of threads. A chart whose file
 // already holds the bytes it would get, by the record an earlier run left in the hidden
 // file ".korvane-charts" of the folder, is kept without being compressed again; that file
-// is rewritten with the charts of this run before this returns.
+// is rewritten with the charts of this run before this returns. The pages are rendered
+// ahead of their turn by page_threads worker threads (0: one per core; less than 0: none,
+// every page is rendered at its turn) and written in the queue's order
+// (pages/page_workers.h): the site and the console text are the same for any number of
+// threads.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
                                   const char* formula_text, OutputFolder& output,
-                                  const char* template_dir, int chart_threads = 0);
+                                  const char* template_dir, int chart_threads = 0,
+                                  int page_threads = 0);
 
 // Copies one template to its page (context.out): the text as it is, each system tag
 // expanded for the context's page, the conditional sections left out or kept (the state

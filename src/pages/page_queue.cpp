@@ -95,6 +95,7 @@ void queue_named_page(PageQueue& queue, std::string_view file, std::string_view 
   const std::string name(file);
   const std::string params(tag);
   page_queue_push(queue, name.c_str(), name.c_str(), params.c_str());
+  queue.pages.back().once = true;
 }
 
 void page_queue_push(PageQueue& queue, const char* template_name, const char* output_name,
@@ -109,6 +110,15 @@ bool page_queue_has_template(const PageQueue& queue, const char* template_name) 
     if (page.template_name == template_name) return true;
   }
   return false;
+}
+
+void page_queue_move(PageQueue& queue, PageQueue& pages) {
+  for (QueuedPage& page : pages.pages) {
+    if (page.once && page_queue_has_template(queue, page.template_name.c_str())) continue;
+    page.once = false;
+    queue.pages.push_back(std::move(page));
+  }
+  pages.pages.clear();
 }
 
 PageIds page_ids(const char* params) {

@@ -17,6 +17,8 @@ struct QueuedPage {
   std::string template_name;          // relative to the template folder
   std::string output_name;            // relative to the output folder
   std::optional<std::string> params;  // the page's parameter string (GAMEID, PLAYERID)
+  // Queued only when no page of the queue it joins has its template (page_queue_move).
+  bool once = false;
 };
 
 struct PageQueue {
@@ -62,6 +64,7 @@ void queue_all_games_player_page(PageQueue& queue, std::string_view name, int pl
 
 // The page a template names (a KRV_HTML tag): template and output name are file, and the
 // tag's whole text is the parameter string, so its GAMEID and PLAYERID are the page's.
+// Marked once: it joins the run's queue only when no queued page has that template.
 void queue_named_page(PageQueue& queue, std::string_view file, std::string_view tag);
 
 // Queues a page; params may be null (a page without parameters). The queue_* functions
@@ -71,6 +74,12 @@ void page_queue_push(PageQueue& queue, const char* template_name, const char* ou
 
 // True when a queued (not yet taken) page has this template name.
 bool page_queue_has_template(const PageQueue& queue, const char* template_name);
+
+// Moves the pages that one page queued, in their order, onto the run's queue: a page
+// marked once is left out when a page of the queue (one queued before it included) has
+// its template. A page collects its pages in a queue of its own, so it can be written
+// before its turn; moving them at its turn queues what queuing them at once would have.
+void page_queue_move(PageQueue& queue, PageQueue& pages);
 
 // ---- Reading a page's parameter string.
 

@@ -202,4 +202,29 @@ TEST(QueuePages, ParameterStringsKeepTheirForms) {
   EXPECT_FALSE(page_queue_has_template(queue, "game_007.html")) << "an output name, no template";
 }
 
+TEST(QueuePages, MovingAPagesQueueLeavesOutANamedPageWhoseTemplateIsQueued) {
+  // The pages one page queued join the run's queue in their order; a named page is left
+  // out when the run's queue, or a page moved before it, has its template.
+  PageQueue run;
+  queue_named_page(run, "a.html", "<KRV_HTML FILE=a.html>");
+  run.pages.back().once = false;  // as it stands in the run's queue
+  PageQueue page;
+  queue_game_page(page, 1);
+  queue_named_page(page, "a.html", "<KRV_HTML FILE=a.html GAMEID=1>");
+  queue_named_page(page, "b.html", "<KRV_HTML FILE=b.html>");
+  queue_named_page(page, "b.html", "<KRV_HTML FILE=b.html GAMEID=2>");
+  queue_game_page(page, 1);
+  page_queue_move(run, page);
+  EXPECT_TRUE(page.pages.empty());
+  std::vector<std::string> moved;
+  for (const QueuedPage& p : run.pages) {
+    moved.push_back(p.output_name + " " + p.params.value_or("-"));
+    EXPECT_FALSE(p.once) << p.output_name;
+  }
+  const std::vector<std::string> expected = {
+      "a.html <KRV_HTML FILE=a.html>", "game_001.html GAMEID=0001",
+      "b.html <KRV_HTML FILE=b.html>", "game_001.html GAMEID=0001"};
+  EXPECT_EQ(moved, expected);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "charts/palette.h"
 #include "charts/timelines.h"
+#include "log/console.h"
 #include "log/map_names.h"
 #include "pages/tag_attributes.h"
 #include "pages/tag_names.h"
@@ -374,12 +375,12 @@ const AllGamesPlayer* own_player(const Expansion& e) {
   return e.page.game ? nullptr : e.page.all_player;
 }
 
-// Queues the page that FILE names, unless a queued page already has that template.
+// Queues the page that FILE names, unless a queued page already has that template (the
+// queue of the run tells, when the page's pages join it).
 bool queue_html_page(const Expansion& e) {
   const std::optional<std::string> file = tag_string(e.tag, "FILE");
   if (!file) return true;
-  if (!page_queue_has_template(*e.context.queue, file->c_str()))
-    queue_named_page(*e.context.queue, *file, e.tag);
+  queue_named_page(*e.context.queue, *file, e.tag);
   return true;
 }
 
@@ -511,7 +512,7 @@ void dispatch_tag(std::string_view tag, const PageContext& context) {
   }
   if (!handled) {
     const std::string text(tag);
-    std::fprintf(stderr, "Unknown KRV-Tag -> %s\n", text.c_str());
+    print_console("Unknown KRV-Tag -> %s\n", text.c_str());
   }
 }
 

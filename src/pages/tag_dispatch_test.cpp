@@ -153,11 +153,15 @@ TEST(DispatchTag, AMatchInTheFirstAllGamesGroupEndsTheSearch) {
 }
 
 TEST(DispatchTag, HtmlQueuesTheNamedPageOnce) {
+  // What a page queues joins the run's queue at the page's turn.
   testing_support::SiteFixture site;
+  PageQueue run;
   dispatch(site, nullptr, "<KRV_HTML FILE=extra.html GAMEID=0001>");
+  page_queue_move(run, site.queue);
   dispatch(site, "GAMEID=0000", "<KRV_HTML FILE=extra.html>");
-  ASSERT_EQ(site.queue.pages.size(), 1u);
-  const QueuedPage& page = site.queue.pages[0];
+  page_queue_move(run, site.queue);
+  ASSERT_EQ(run.pages.size(), 1u);
+  const QueuedPage& page = run.pages[0];
   EXPECT_EQ(page.template_name, "extra.html");
   EXPECT_EQ(page.output_name, "extra.html");
   EXPECT_EQ(page.params, "<KRV_HTML FILE=extra.html GAMEID=0001>");

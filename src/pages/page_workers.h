@@ -1,0 +1,89 @@
+#pragma once
+// The run's page queue, shared with worker threads that render its pages before their
+// turn. The page thread goes through the queue exactly as a run on one thread does: it
+// takes the last queued page, skips a page whose output name is written already, writes
+// the page, then queues the pages it queued; the condition state carries over from page
+// to page. The workers meanwhile render (pages/page_render.h) the pages nearest the top of
+// the queue, from the condition state the last page written ended in, and keep a few
+// renders each; the page thread takes a page's render when a worker made it (waiting for
+// one under way), and renders the page itself otherwise. A page already written, or being
+// rendered with the same template, parameters and output name, is not rendered again.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "log/exit_hooks.h"
+#include "pages/conditions.h"
+#include "pages/page_queue.h"
+#include "pages/page_render.h"
+
+class PageWorkers {
+ public:
+  // Renders page from the condition state start on a worker; none when the page can only
+  // be written at its turn (its template is not one kept in memory). Called on the
+  // workers, several at a time.
+  using RenderAhead =
+      std::function<std::optional<PageRender>(const QueuedPage& page, const ConditionState& start)>;
+
+  // threads: the number of worker threads; 0 for one per core, less than 0 for none (every
+  // page is then rendered at its turn by the page thread). When no thread can be started,
+  // there are none. The queue starts with queue's pages, taken over.
+  PageWorkers(int threads, RenderAhead render_ahead, PageQueue queue);
+  // Stops the workers (a render under way is finished first).
+  ~PageWorkers();
+  PageWorkers(const PageWorkers&) = delete;
+  PageWorkers& operator=(const PageWorkers&) = delete;
+
+  // The next page to write: the last queued page whose output name is not written yet,
+  // which now counts as written; none when the queue holds no such page.
+  std::optional<QueuedPage> take();
+
+  // The render a worker made of page (as take() gave it), waiting for one under way; none
+  // when no worker rendered it. The caller checks its start state.
+  std::optional<PageRender> claim(const QueuedPage& page);
+
+  // After a page is written: the pages it queued join the queue (page_queue_move), and
+  // the next pages start from state.
+  void advance(PageQueue& queued, const ConditionState& state);
+
+  // The number of worker threads running.
+  int threads() const { return static_cast<int>(workers_.size()); }
+
+ private:
+  // A render under way or made, by its page's key.
+  struct Slot {
+    std::string output_name;
+    bool done = false;
+    bool claimed = false;  // the page thread waits for it: it is not dropped
+    std::optional<PageRender> render;  // when done: none when the page was not rendered
+  };
+
+  void work();
+  // The page nearest the top of the queue that no slot holds, with room for its slot
+  // (made by dropping a render no longer wanted); none when there is none or no room.
+  std::optional<QueuedPage> next_to_render();
+  void stop();
+
+  RenderAhead render_ahead_;
+  size_t slot_limit_ = 0;  // renders held or under way, at most
+
+  std::mutex mutex_;
+  PageQueue queue_;
+  std::unordered_set<std::string> written_;  // output names taken by the page thread
+  ConditionState state_;                     // where the next page starts
+  std::unordered_map<std::string, Slot> slots_;
+  bool stopping_ = false;
+  std::condition_variable work_ready_;
+  std::condition_variable render_done_;
+  std::vector<std::thread> workers_;
+  // The run can end early from the page thread (fatal_error): the workers stop first, so
+  // none reads the run's records while the program exits. Made last, so it goes first.
+  ExitHook exit_hook_{ExitStep::finish_charts, [this] { stop(); }};
+};
