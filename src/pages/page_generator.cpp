@@ -78,7 +78,11 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   }
   OutputFile out = g.output.begin(page.output_name);
   if (!out) {
-    if (out.skipped()) return true;
+    if (out.skipped()) {
+      PageQueue none;
+      workers.advance(none, g.conditions);
+      return true;
+    }
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
                  page.template_name.c_str(), page.params ? page.params->c_str() : "(null)");
     std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", out.reason(),

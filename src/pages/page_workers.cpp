@@ -1,38 +1,27 @@
 #include "pages/page_workers.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 namespace {
 
-// Renders held or under way, per worker: enough that a worker is never idle while the page
+// Renders held or under way, per worker: enough that a worker is rarely idle while the page
 // thread commits a page, few enough to bound the memory (a game page holds its charts).
-constexpr size_t kSlotsPerWorker = 3;
-// How deep into the queue the workers look for pages to render. The top of the queue holds
-// pages queued again whose output is written already (each player page queues its game's
-// page); deeper pages wait long for their turn.
+constexpr size_t kSlotsPerWorker = 6;
+// How many pages the workers follow ahead of the page thread, in its order, to find the next
+// one to render (pages queued again whose output is written already count too).
 constexpr size_t kLookAhead = 32;
-
-// What makes two renders the same: template, parameters and output name.
-std::string key_of(const QueuedPage& page) {
-  std::string key = page.template_name;
-  key += '\0';
-  if (page.params) {
-    key += '+';
-    key += *page.params;
-  }
-  key += '\0';
-  key += page.output_name;
-  return key;
-}
 
 }  // namespace
 
 PageWorkers::PageWorkers(int threads, RenderAhead render_ahead, PageQueue queue)
     : render_ahead_(std::move(render_ahead)), queue_(std::move(queue)) {
-  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  if (threads == 0) threads = 1;
   if (threads < 0) threads = 0;
   slot_limit_ = static_cast<size_t>(threads) * kSlotsPerWorker;
+  far_limit_ = static_cast<size_t>(threads);
   for (int i = 0; i < threads; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -63,26 +52,33 @@ std::optional<QueuedPage> PageWorkers::take() {
   while (!queue_.pages.empty()) {
     QueuedPage page = std::move(queue_.pages.back());
     queue_.pages.pop_back();
-    if (written_.insert(page.output_name).second) return page;
+    if (written_.insert(page.output_name).second) {
+      page_thread_busy_ = true;
+      return page;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<PageRender> PageWorkers::claim(const QueuedPage& page) {
-  const std::string key = key_of(page);
   std::unique_lock<std::mutex> lock(mutex_);
-  if (const auto found = slots_.find(key); found != slots_.end()) {
-    found->second.claimed = true;
-  } else {
+  const auto found = slots_.find(page.output_name);
+  // A render of another page of that name is left to be dropped.
+  if (found == slots_.end() || found->second.template_name != page.template_name ||
+      found->second.params != page.params) {
     return std::nullopt;
   }
+  found->second.claimed = true;
   // A claimed slot is never dropped; the map may grow while this waits.
-  render_done_.wait(lock, [this, &key] { return slots_.at(key).done; });
-  const auto found = slots_.find(key);
-  std::optional<PageRender> render = std::move(found->second.render);
-  slots_.erase(found);
+  page_thread_waits_ = true;
+  render_done_.wait(lock, [this, &page] { return slots_.at(page.output_name).done; });
+  page_thread_waits_ = false;
+  const auto done = slots_.find(page.output_name);
+  std::optional<PageRender> render = std::move(done->second.render);
+  slots_.erase(done);
+  const bool wake = idle_workers_ > 0;
   lock.unlock();
-  work_ready_.notify_one();  // a slot is free
+  if (wake) work_ready_.notify_one();  // a slot is free
   return render;
 }
 
@@ -90,60 +86,92 @@ void PageWorkers::advance(PageQueue& queued, const ConditionState& state) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     page_queue_move(queue_, queued);
+    page_thread_busy_ = false;
     if (!(state_ == state)) state_ = state;
+    if (idle_workers_ == 0) return;
   }
   work_ready_.notify_all();
 }
 
 std::optional<QueuedPage> PageWorkers::next_to_render() {
-  // The pages nearest the top that are not written yet, each key once.
-  std::vector<std::pair<std::string, const QueuedPage*>> wanted;
-  std::unordered_set<std::string> wanted_keys;
-  const auto& pages = queue_.pages;
-  for (size_t depth = 0; depth < pages.size() && depth < kLookAhead; ++depth) {
-    const QueuedPage& page = pages[pages.size() - 1 - depth];
-    if (written_.count(page.output_name)) continue;
-    std::string key = key_of(page);
-    if (!wanted_keys.insert(key).second) continue;
-    wanted.emplace_back(std::move(key), &page);
-    if (wanted.size() == slot_limit_) break;
-  }
-  for (const auto& [key, page] : wanted) {
-    if (slots_.count(key)) continue;
-    if (slots_.size() >= slot_limit_) {
-      // Room is made by dropping a render that is no longer among the wanted ones.
-      auto dropped = slots_.begin();
-      while (dropped != slots_.end() &&
-             (!dropped->second.done || dropped->second.claimed ||
-              wanted_keys.count(dropped->first))) {
-        ++dropped;
+  if (slots_.size() >= slot_limit_) {
+    // Room is made by dropping a render whose output name was written meanwhile (by
+    // another page of that name, or the render was not the page's).
+    for (auto slot = slots_.begin(); slot != slots_.end(); ++slot) {
+      if (slot->second.done && !slot->second.claimed && written_.count(slot->first)) {
+        slots_.erase(slot);
+        break;
       }
-      if (dropped == slots_.end()) return std::nullopt;
-      slots_.erase(dropped);
     }
-    slots_[key].output_name = page->output_name;
-    return *page;
+    if (slots_.size() >= slot_limit_) return std::nullopt;
+  }
+  // Goes through the pages in the order the page thread will take them, as far as the
+  // renders made tell it: a page rendered already queued its pages on top of the queue,
+  // and they come next. The first page without a render is the one to render.
+  std::vector<const QueuedPage*> pushed;  // pages the renders queued, the last on top
+  std::vector<const std::string*> passed;  // output names taken on the way
+  size_t below = queue_.pages.size();      // the queue's pages not passed yet
+  // Past a page whose render is not known (the page thread's own, or one under way), the
+  // pages it queues come first: the pages beyond may wait long for their turn, and only a
+  // few renders of them are held.
+  bool beyond_unknown = page_thread_busy_;
+  const auto far = std::count_if(slots_.begin(), slots_.end(),
+                                 [](const auto& slot) { return slot.second.far; });
+  const bool far_allowed = static_cast<size_t>(far) < far_limit_;
+  for (size_t step = 0; step < kLookAhead; ++step) {
+    const QueuedPage* page = nullptr;
+    if (!pushed.empty()) {
+      page = pushed.back();
+      pushed.pop_back();
+    } else if (below > 0) {
+      page = &queue_.pages[--below];
+    } else {
+      break;
+    }
+    const std::string& name = page->output_name;
+    if (written_.count(name) ||
+        std::any_of(passed.begin(), passed.end(), [&name](const std::string* p) { return *p == name; })) {
+      continue;
+    }
+    passed.push_back(&name);
+    const auto slot = slots_.find(name);
+    if (slot == slots_.end()) {
+      if (beyond_unknown && !far_allowed) break;
+      Slot& made = slots_[name];
+      made.template_name = page->template_name;
+      made.params = page->params;
+      made.far = beyond_unknown;
+      return *page;
+    }
+    if (slot->second.done && slot->second.render) {
+      for (const QueuedPage& queued : slot->second.render->queued.pages)
+        pushed.push_back(&queued);
+    } else {
+      beyond_unknown = true;
+    }
   }
   return std::nullopt;
 }
 
 void PageWorkers::work() {
   std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    std::optional<QueuedPage> page;
-    work_ready_.wait(lock, [this, &page] {
-      if (stopping_) return true;
-      page = next_to_render();
-      return page.has_value();
-    });
-    if (stopping_) return;
+  while (!stopping_) {
+    const std::optional<QueuedPage> page = next_to_render();
+    if (!page) {
+      ++idle_workers_;
+      work_ready_.wait(lock);
+      --idle_workers_;
+      continue;
+    }
     const ConditionState start = state_;
     lock.unlock();
     std::optional<PageRender> render = render_ahead_(*page, start);
     lock.lock();
-    Slot& slot = slots_[key_of(*page)];
+    Slot& slot = slots_.at(page->output_name);
     slot.done = true;
     slot.render = std::move(render);
-    render_done_.notify_all();
+    if (page_thread_waits_) render_done_.notify_one();
+    // The pages it queued may be work for another worker.
+    if (idle_workers_ > 0) work_ready_.notify_one();
   }
 }

@@ -3,11 +3,14 @@
 // turn. The page thread goes through the queue exactly as a run on one thread does: it
 // takes the last queued page, skips a page whose output name is written already, writes
 // the page, then queues the pages it queued; the condition state carries over from page
-// to page. The workers meanwhile render (pages/page_render.h) the pages nearest the top of
-// the queue, from the condition state the last page written ended in, and keep a few
-// renders each; the page thread takes a page's render when a worker made it (waiting for
-// one under way), and renders the page itself otherwise. A page already written, or being
-// rendered with the same template, parameters and output name, is not rendered again.
+// to page. The workers meanwhile follow the queue ahead of the page thread, in its order
+// as far as the renders made tell it (a page rendered already will queue its pages on top),
+// and render (pages/page_render.h) the first page without a render, from the condition
+// state the last page written ended in; past a page whose render is not known yet, they
+// render only a few pages. The page thread takes a page's render when a worker made it
+// (waiting for one under way), and renders the page itself otherwise. A page is rendered
+// ahead once: its render is found by its output name, and used only for a page with its
+// template and parameters.
 
 #include <condition_variable>
 #include <functional>
@@ -32,8 +35,9 @@ class PageWorkers {
   using RenderAhead =
       std::function<std::optional<PageRender>(const QueuedPage& page, const ConditionState& start)>;
 
-  // threads: the number of worker threads; 0 for one per core, less than 0 for none (every
-  // page is then rendered at its turn by the page thread). When no thread can be started,
+  // threads: the number of worker threads; 0 for one per core besides the page thread's
+  // (at least one), less than 0 for none (every page is then rendered at its turn by the
+  // page thread). When no thread can be started,
   // there are none. The queue starts with queue's pages, taken over.
   PageWorkers(int threads, RenderAhead render_ahead, PageQueue queue);
   // Stops the workers (a render under way is finished first).
@@ -49,19 +53,21 @@ class PageWorkers {
   // when no worker rendered it. The caller checks its start state.
   std::optional<PageRender> claim(const QueuedPage& page);
 
-  // After a page is written: the pages it queued join the queue (page_queue_move), and
-  // the next pages start from state.
+  // After a page taken is written or left out: the pages it queued join the queue
+  // (page_queue_move), and the next pages start from state.
   void advance(PageQueue& queued, const ConditionState& state);
 
   // The number of worker threads running.
   int threads() const { return static_cast<int>(workers_.size()); }
 
  private:
-  // A render under way or made, by its page's key.
+  // A render under way or made, by its page's output name.
   struct Slot {
-    std::string output_name;
+    std::string template_name;
+    std::optional<std::string> params;
     bool done = false;
     bool claimed = false;  // the page thread waits for it: it is not dropped
+    bool far = false;      // its turn comes after pages not rendered yet
     std::optional<PageRender> render;  // when done: none when the page was not rendered
   };
 
@@ -73,13 +79,17 @@ class PageWorkers {
 
   RenderAhead render_ahead_;
   size_t slot_limit_ = 0;  // renders held or under way, at most
+  size_t far_limit_ = 0;   // of them, renders of pages past one not rendered yet
 
   std::mutex mutex_;
   PageQueue queue_;
   std::unordered_set<std::string> written_;  // output names taken by the page thread
   ConditionState state_;                     // where the next page starts
+  bool page_thread_busy_ = false;  // the page thread took a page and has not queued its pages
   std::unordered_map<std::string, Slot> slots_;
   bool stopping_ = false;
+  bool page_thread_waits_ = false;  // for a render under way (claim)
+  int idle_workers_ = 0;            // waiting for work
   std::condition_variable work_ready_;
   std::condition_variable render_done_;
   std::vector<std::thread> workers_;
