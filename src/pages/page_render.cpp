@@ -7,6 +7,7 @@
 #include "log/console.h"
 #include "log/fatal_error.h"
 #include "pages/page_generator.h"
+#include "tools/zel_report.h"
 
 namespace {
 
@@ -63,6 +64,24 @@ class MemoryPage {
   std::FILE* stream_ = nullptr;
 };
 
+// The foundation library's messages join the page's console text (a chart without
+// series reports the missing ones).
+void report_to_console(const char* text) {
+  print_console("%s", text);
+}
+
+// Sends this thread's library messages to its console capture while it lives.
+class LibraryMessages {
+ public:
+  LibraryMessages() : before_(zel_set_report_sink(report_to_console)) {}
+  ~LibraryMessages() { zel_set_report_sink(before_); }
+  LibraryMessages(const LibraryMessages&) = delete;
+  LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+ private:
+  zel_report_sink before_;
+};
+
 }  // namespace
 
 PageRender render_page(TemplateReader& in, const char* params, const ConditionState& start,
@@ -71,6 +90,7 @@ PageRender render_page(TemplateReader& in, const char* params, const ConditionSt
   render.start = start;
   render.end = start;
   ConsoleCapture console;
+  const LibraryMessages messages;
   ChartRecorder charts(render, console, pool);
   PageContext context = shared;
   context.params = params;

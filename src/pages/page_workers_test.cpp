@@ -211,6 +211,31 @@ TEST(PageWorkers, StateConsoleAndChartsCarriedFromPageToPageAreKept) {
   }
 }
 
+// A chart of a game without players draws no series: the foundation library's messages
+// about them stand after the marks of the pages written before, whichever thread drew it.
+TEST(PageWorkers, LibraryMessagesOfAChartStandInPageOrder) {
+  const testing_support::SiteFixture site(
+      " 0:00 InitGame: \\sv_hostname\\Empty\\g_gametype\\0\\mapname\\q3dm17\n"
+      " 1:00 Exit: Timelimit hit.\n"
+      " 1:01 ShutdownGame:\n"
+      " 2:00 InitGame: \\sv_hostname\\Plain\\g_gametype\\0\\mapname\\q3dm17\n"
+      " 2:01 ClientConnect: 0\n"
+      " 2:01 ClientUserinfoChanged: 0 n\\Amy\n"
+      " 2:10 Kill: 1022 0 10: <world> killed Amy by MOD_FALLING\n"
+      " 3:00 Exit: Fraglimit hit.\n"
+      " 3:01 ShutdownGame:\n");
+  ASSERT_EQ(site.games.size(), 2u);
+  testing_support::TempDir dir;
+  const std::string templates = own_templates(
+      dir, {{"index.html", "<KRV_GAMETABLE>"}, {"sg_game.html", "<KRV_TIMELINE>"}});
+  const SiteRun run = expect_same_site("a game without players", site, templates);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("p01   tools/zel_parray : out of bounds-access\n"
+                             "  tools/zel_iarray : NULL-pointer access\np00 "),
+            std::string::npos)
+      << run.console;
+}
+
 // A full disk stops the run at the first file that cannot be written, whichever thread
 // rendered the pages.
 TEST(PageWorkers, AFullDiskStopsTheRunAtTheSamePage) {

@@ -9,20 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/zel_report.h"
+
 namespace zel_array_core {
 
 template <typename Array>
 Array* create(int32_t capacity, const char* path) {
   auto* a = static_cast<Array*>(std::calloc(1, sizeof(Array)));
   if (!a) {
-    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    zel_report("  %s : MALLOC FAILURE - FATAL\n", path);
     return nullptr;
   }
   a->capacity = capacity > 0 ? capacity : 1;
   a->elems = static_cast<decltype(a->elems)>(
       std::calloc(static_cast<size_t>(a->capacity), sizeof(*a->elems)));
   if (!a->elems) {
-    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    zel_report("  %s : MALLOC FAILURE - FATAL\n", path);
     std::free(a);
     return nullptr;
   }
@@ -34,7 +36,7 @@ Array* copy(const Array* src, const char* path) {
   if (!src) return nullptr;
   auto* a = static_cast<Array*>(std::calloc(1, sizeof(Array)));
   if (!a) {
-    std::fprintf(stderr, "  %s : MALLOC FAILURE - FATAL\n", path);
+    zel_report("  %s : MALLOC FAILURE - FATAL\n", path);
     return nullptr;
   }
   a->count = src->count;
@@ -42,7 +44,7 @@ Array* copy(const Array* src, const char* path) {
   a->elems = static_cast<decltype(a->elems)>(
       std::malloc(static_cast<size_t>(a->capacity) * sizeof(*a->elems)));
   if (!a->elems) {
-    std::fprintf(stderr, "  %s : MALLOC FAILURE -> FATAL\n", path);
+    zel_report("  %s : MALLOC FAILURE -> FATAL\n", path);
     std::free(a);
     return nullptr;
   }
@@ -66,7 +68,7 @@ bool resize(Array* a, int64_t new_capacity, const char* path) {
     block = std::realloc(a->elems, static_cast<size_t>(new_capacity) * sizeof(*a->elems));
   }
   if (!block) {
-    std::fprintf(stderr, "  %s : MALLOC FAILED - FATAL\n", path);
+    zel_report("  %s : MALLOC FAILED - FATAL\n", path);
     return false;
   }
   auto* slots = static_cast<decltype(a->elems)>(block);
@@ -80,7 +82,7 @@ bool resize(Array* a, int64_t new_capacity, const char* path) {
 template <typename Array, typename Elem>
 int push(Array* a, Elem e, const char* path) {
   if (!a) {
-    std::fprintf(stderr, "  %s : NULL-pointer access\n", path);
+    zel_report("  %s : NULL-pointer access\n", path);
     return 0;
   }
   if (a->count >= a->capacity - 1 && !resize(a, int64_t{a->capacity} * 2, path)) return 0;
@@ -100,7 +102,7 @@ bool grow_beyond(Array* a, int32_t n, const char* path) {
 template <typename Array>
 bool in_bounds(const Array* a, int32_t index, const char* path) {
   if (!a || index < 0 || index >= a->count) {
-    std::fprintf(stderr, "  %s : out of bounds-access\n", path);
+    zel_report("  %s : out of bounds-access\n", path);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/zel_array_core.h"
+#include "tools/zel_report.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const char kPath[] = "tools/zel_iarray";
 template <typename Better>
 int32_t extreme(const zel_iarray* a, Better better) {
   if (!a) {
-    std::fprintf(stderr, "  %s : NULL-pointer access\n", kPath);
+    zel_report("  %s : NULL-pointer access\n", kPath);
     return 0;
   }
   if (a->count == 0) return 0;
@@ -35,7 +36,7 @@ zel_iarray* zel_iarray_copy(const zel_iarray* a) {
 
 zel_iarray* zel_iarray_del(zel_iarray* a) {
   if (!a) {
-    std::fprintf(stderr, "  %s : del : NULL-Ptr\n", kPath);
+    zel_report("  %s : del : NULL-Ptr\n", kPath);
     return nullptr;
   }
   zel_array_core::destroy(a);

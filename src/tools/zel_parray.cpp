@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/zel_array_core.h"
+#include "tools/zel_report.h"
 
 namespace {
 const char kPath[] = "tools/zel_parray";
@@ -18,7 +19,7 @@ zel_parray* zel_parray_copy(const zel_parray* a) {
 
 zel_parray* zel_parray_del(zel_parray* a) {
   if (!a) {
-    std::fprintf(stderr, "  %s : NULL-ptr\n", kPath);
+    zel_report("  %s : NULL-ptr\n", kPath);
     return nullptr;
   }
   zel_array_core::destroy(a);
@@ -43,11 +44,11 @@ int zel_parray_push(zel_parray* a, void* e) {
 
 int zel_parray_safe_set(zel_parray* a, void* e, int32_t index) {
   if (!a) {
-    std::fprintf(stderr, "  %s : out of bounds-access\n", kPath);
+    zel_report("  %s : out of bounds-access\n", kPath);
     return 0;
   }
   if (index < 0 || index >= a->count) {
-    std::fprintf(stderr, "  %s : SAFE_SET out of bounds\n", kPath);
+    zel_report("  %s : SAFE_SET out of bounds\n", kPath);
     return 0;
   }
   a->elems[index] = e;
@@ -56,7 +57,7 @@ int zel_parray_safe_set(zel_parray* a, void* e, int32_t index) {
 
 int zel_parray_set(zel_parray* a, void* e, int32_t index) {
   if (!a || index < 0) {
-    std::fprintf(stderr, "  %s : out of bounds-access\n", kPath);
+    zel_report("  %s : out of bounds-access\n", kPath);
     return 0;
   }
   if (!zel_array_core::grow_beyond(a, index, kPath)) return 0;
@@ -68,7 +69,7 @@ int zel_parray_set(zel_parray* a, void* e, int32_t index) {
 
 int zel_parray_set_length(zel_parray* a, int32_t n) {
   if (!a || n < 0) {
-    std::fprintf(stderr, "  %s : out of bounds-access\n", kPath);
+    zel_report("  %s : out of bounds-access\n", kPath);
     return 0;
   }
   if (!zel_array_core::grow_beyond(a, n, kPath)) return 0;

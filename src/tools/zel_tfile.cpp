@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/zel_report.h"
+
 namespace {
 
 const char kPath[] = "tools/zel_tfile";
@@ -23,7 +25,7 @@ bool at_end(const zel_tfile* f) {
 
 zel_tfile* zel_tfile_new(const char* path) {
   if (!path) {
-    std::fprintf(stderr, "  %s : new : NULL-Ptr\n", kPath);
+    zel_report("  %s : new : NULL-Ptr\n", kPath);
     return nullptr;
   }
   auto* f = static_cast<zel_tfile*>(std::calloc(1, sizeof(zel_tfile)));
@@ -50,11 +52,11 @@ int zel_tfile_eof(const zel_tfile* f) {
 zel_string* zel_tfile_getLine(zel_tfile* f) {
   zel_string* line = zel_string_new();
   if (!line) {
-    std::fprintf(stderr, "  %s : getLine : MALLOC\n", kPath);
+    zel_report("  %s : getLine : MALLOC\n", kPath);
     return nullptr;
   }
   if (!f || !f->file) {
-    std::fprintf(stderr, "  %s : getLine : no open file\n", kPath);
+    zel_report("  %s : getLine : no open file\n", kPath);
     return zel_string_del(line);
   }
   do {
@@ -85,7 +87,7 @@ int zel_tfile_close(zel_tfile* f) {
 
 zel_tfile* zel_tfile_del(zel_tfile* f) {
   if (!f) {
-    std::fprintf(stderr, "  %s : del : NULL-Ptr\n", kPath);
+    zel_report("  %s : del : NULL-Ptr\n", kPath);
     return nullptr;
   }
   zel_tfile_close(f);
