@@ -35,7 +35,7 @@ struct Verdict {
 }  // namespace
 
 bool evaluate_condition(std::string& tag, ConditionState& state, const PageContext& context) {
-  const PageTarget page = page_target(context.params, *context.games, *context.totals);
+  const PageTarget page = page_target(context);
   const std::string word = condition_word_of(tag);
 
   if (tag.find("KRV_IF") == std::string::npos) {

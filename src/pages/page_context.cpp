@@ -13,3 +13,8 @@ PageTarget page_target(const char* params, const GameList& games, const AllGames
     t.all_player = totals.players[static_cast<size_t>(t.playerid)].get();
   return t;
 }
+
+PageTarget page_target(const PageContext& context) {
+  if (context.target) return *context.target;
+  return page_target(context.params, *context.games, *context.totals);
+}

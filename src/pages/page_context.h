@@ -13,6 +13,16 @@
 #include "stats/all_games.h"
 #include "stats/awards.h"
 
+// The page numbers of a parameter string, each with the record it names (null when the
+// number is absent or outside its list).
+struct PageTarget {
+  int gameid = -1;
+  int playerid = -1;
+  const Game* game = nullptr;                  // entry gameid of the games
+  const GamePlayer* player = nullptr;          // entry playerid of that game's players
+  const AllGamesPlayer* all_player = nullptr;  // entry playerid of the totals' players
+};
+
 struct PageContext {
   std::FILE* out = nullptr;
   const char* formula_text = "";
@@ -25,16 +35,11 @@ struct PageContext {
   const Palette* palette = nullptr;
   ChartSink* charts = nullptr;  // takes the drawn charts; null: each is written at once
   bool fun_colors = true;       // player names with their colour codes as fonts (not -f)
-};
-
-// The page numbers of a parameter string, each with the record it names (null when the
-// number is absent or outside its list).
-struct PageTarget {
-  int gameid = -1;
-  int playerid = -1;
-  const Game* game = nullptr;                  // entry gameid of the games
-  const GamePlayer* player = nullptr;          // entry playerid of that game's players
-  const AllGamesPlayer* all_player = nullptr;  // entry playerid of the totals' players
+  // The numbers and records of params, read once for the page; null: read by each tag.
+  const PageTarget* target = nullptr;
 };
 
 PageTarget page_target(const char* params, const GameList& games, const AllGames& totals);
+
+// The page's target: context.target, or read from its params.
+PageTarget page_target(const PageContext& context);

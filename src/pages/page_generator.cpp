@@ -29,8 +29,27 @@ namespace {
 
 constexpr size_t kChunkLimit = 4096;  // characters of one text chunk or tag
 
-bool contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
+// What a tag holds, found in one pass over its '<' characters: a closing body tag
+// ("</body>" or "</BODY>"), a system tag ("<KRV_"), a condition ("<KRV_IF") and the end
+// of a section ("<KRV_ENDIF"), each anywhere in the tag.
+struct TagKinds {
+  bool body_end = false;
+  bool system = false;
+  bool condition = false;
+  bool section_end = false;
+};
+
+TagKinds kinds_of(std::string_view tag) {
+  TagKinds kinds;
+  for (size_t at = tag.find('<'); at != std::string_view::npos; at = tag.find('<', at + 1)) {
+    const std::string_view rest = tag.substr(at + 1);
+    if (rest.starts_with("/body>") || rest.starts_with("/BODY>")) kinds.body_end = true;
+    if (!rest.starts_with("KRV_")) continue;
+    kinds.system = true;
+    if (rest.starts_with("KRV_IF")) kinds.condition = true;
+    if (rest.starts_with("KRV_ENDIF")) kinds.section_end = true;
+  }
+  return kinds;
 }
 
 // Everything that lives for the whole pass over the pages.
@@ -167,20 +186,21 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
 
     const size_t tag_length = read_template_tag(in, buffer, kChunkLimit);
     const std::string_view tag(buffer, tag_length);
-    if (contains(tag, "</body>") || contains(tag, "</BODY>")) {
+    const TagKinds kinds = kinds_of(tag);
+    if (kinds.body_end) {
       write_credit_line(out);
       credit_written = true;
     }
     if (conditions.output_enabled) {
-      if (contains(tag, "<KRV_IF")) {
+      if (kinds.condition) {
         std::string condition(tag);
         conditions.output_enabled = evaluate_condition(condition, conditions, context);
-      } else if (contains(tag, "<KRV_")) {
+      } else if (kinds.system) {
         dispatch_tag(tag, context);
       } else {
         std::fwrite(tag.data(), 1, tag.size(), out);
       }
-    } else if (contains(tag, "<KRV_ENDIF")) {
+    } else if (kinds.section_end) {
       std::string condition(tag);
       conditions.output_enabled = evaluate_condition(condition, conditions, context);
     }

@@ -94,6 +94,8 @@ PageRender render_page(TemplateReader& in, const char* params, const ConditionSt
   ChartRecorder charts(render, console, pool);
   PageContext context = shared;
   context.params = params;
+  const PageTarget target = page_target(params, *shared.games, *shared.totals);
+  context.target = &target;
   context.queue = &render.queued;
   context.charts = &charts;
   try {

@@ -494,7 +494,7 @@ bool expand_rows(const TagRow (&rows)[N], const TagNames& names, const Expansion
 }  // namespace
 
 void dispatch_tag(std::string_view tag, const PageContext& context) {
-  const PageTarget page = page_target(context.params, *context.games, *context.totals);
+  const PageTarget page = page_target(context);
   const TableColors colors = table_colors(tag);
   const Expansion e{tag, context, page, context.out, colors};
   const TagNames names(tag);
