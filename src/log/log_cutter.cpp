@@ -54,6 +54,15 @@ size_t find_init_game(const char* data, size_t from, size_t size) {
 #endif
 }
 
+// The place after the last byte below 16 in data[from, to), or from when there is none.
+size_t after_last_line_end(const char* data, size_t from, size_t to) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  for (size_t i = to; i > from; --i) {
+    if (bytes[i - 1] < 16) return i;
+  }
+  return from;
+}
+
 }  // namespace
 
 LogCutter::LogCutter(LogSource source, size_t block_size)
@@ -138,16 +147,9 @@ void LogCutter::cut() {
 bool LogCutter::decide(size_t at, std::optional<size_t>& game_start) {
   // A candidate inside a line decided before (a second "InitGame:" in it) is decided.
   if (at < line_start_) return true;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.get());
   // Every byte below 16 ends a line or lies between lines, so the last one before the
   // candidate is where its line, or the first of the long line's parts, is looked for.
-  size_t from = line_start_;
-  for (size_t i = at; i > line_start_; --i) {
-    if (bytes[i - 1] < 16) {
-      from = i;
-      break;
-    }
-  }
+  size_t from = after_last_line_end(buffer_.get(), line_start_, at);
   for (;;) {
     const LineSpan line = find_log_line(buffer_.get(), from, size_);
     if (!line.complete) {
@@ -170,12 +172,10 @@ bool LogCutter::decide(size_t at, std::optional<size_t>& game_start) {
 }
 
 void LogCutter::advance_line_start() {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.get());
-  for (size_t i = searched_; i > line_start_; --i) {
-    if (bytes[i - 1] < 16) {
-      line_start_ = i;
-      return;
-    }
+  const size_t after = after_last_line_end(buffer_.get(), line_start_, searched_);
+  if (after != line_start_) {
+    line_start_ = after;
+    return;
   }
   // No line end since: a line longer than 4095 characters, whose parts are lines of their
   // own.

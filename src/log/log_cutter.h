@@ -19,7 +19,8 @@
 
 #include "log/log_reader.h"
 
-// The next bytes of the log, in order. They stay valid while the piece lives.
+// The next bytes of the log, in order. They stay valid while the piece lives, and are
+// followed by kLineScanPad readable bytes (LogReader can read them where they lie).
 struct LogPiece {
   std::shared_ptr<const char[]> block;  // holds the bytes (shared by the pieces of a read)
   const char* data = nullptr;

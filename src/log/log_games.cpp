@@ -140,19 +140,29 @@ class Workers {
 
   // Reads the games of a part, keeping the console text of each.
   void read_part(Part& part) {
+    // A part nearly always comes whole, in one piece (handed over together with its end):
+    // its lines are read where they lie. A part whose game runs on is read as its pieces
+    // come.
+    std::optional<LogPiece> whole;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (part.closed && part.pieces.size() == 1) {
+        whole = std::move(part.pieces.front());
+        part.pieces.pop_front();
+        bytes_queued_ -= whole->size;
+      }
+    }
     std::vector<std::pair<std::string, std::unique_ptr<Game>>> games;
     std::string after;
-    {
-      ConsoleCapture capture;
+    if (whole) {
+      to_reader_.notify_one();
+      LogReader log(whole->bytes());
+      read_games_of(log, games, after);
+    } else {
       LogReader log([this, &part](char* buffer, size_t size) {
         return take_bytes(part, buffer, size);
       });
-      while (!log.at_end()) {
-        std::unique_ptr<Game> game = read_game(log);
-        if (!game) break;
-        games.emplace_back(capture.take(), std::move(game));
-      }
-      after = capture.take();
+      read_games_of(log, games, after);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -161,6 +171,20 @@ class Workers {
       part.done = true;
     }
     to_reader_.notify_one();
+  }
+
+  // Reads the games of log, each with the console text printed while it was read, and the
+  // text after the last.
+  static void read_games_of(LogReader& log,
+                            std::vector<std::pair<std::string, std::unique_ptr<Game>>>& games,
+                            std::string& after) {
+    ConsoleCapture capture;
+    while (!log.at_end()) {
+      std::unique_ptr<Game> game = read_game(log);
+      if (!game) break;
+      games.emplace_back(capture.take(), std::move(game));
+    }
+    after = capture.take();
   }
 
   // Copies the next bytes of part into buffer, waiting for them: 0 once the part has ended.

@@ -79,28 +79,47 @@ LineSpan find_log_line(const char* data, size_t from, size_t size) {
   return line;
 }
 
-LogReader::LogReader(std::FILE* file) : file_(file), buffer_(kBufferSize + kScanPad) {}
+// The buffer is not cleared (a reader is made for every part of a log read on several
+// threads): bytes are looked at only once they are read, and the padding behind them is
+// cleared by every read.
+LogReader::LogReader(std::FILE* file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kScanPad)) {
+  data_ = buffer_.get();
+}
 
 LogReader::LogReader(LogSource source)
-    : source_(std::move(source)), buffer_(kBufferSize + kScanPad) {}
+    : source_(std::move(source)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kScanPad)) {
+  data_ = buffer_.get();
+}
+
+LogReader::LogReader(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
 
 bool LogReader::fill(size_t want) {
   if (end_ - pos_ >= want) return true;
-  // After a failed read nothing more is read: the log counts as ending there.
-  if (at_end_ || read_error_ != 0) return false;
+  // After a failed read nothing more is read: the log counts as ending there. Bytes in
+  // memory are all there is.
+  if (at_end_ || read_error_ != 0 || !buffer_) return false;
   // Move what is left to the front, then read as much as fits behind it.
-  std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+  std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
+  const bool enough = read_until(want);
+  // The searches look a little past the bytes read: they find bytes of no line there.
+  std::memset(buffer_.get() + end_, 0, kScanPad);
+  return enough;
+}
+
+bool LogReader::read_until(size_t want) {
   while (end_ < want) {
     if (!file_) {
-      const size_t got = source_(buffer_.data() + end_, kBufferSize - end_);
+      const size_t got = source_(buffer_.get() + end_, kBufferSize - end_);
       if (got == 0) return false;
       end_ += got;
       continue;
     }
     errno = 0;
-    size_t got = std::fread(buffer_.data() + end_, 1, kBufferSize - end_, file_);
+    size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
     end_ += got;
     if (std::ferror(file_)) {
       // A failed read (a folder given as the log, an I/O error) is no end of the log. The
@@ -116,13 +135,13 @@ bool LogReader::fill(size_t want) {
 
 std::optional<std::string_view> LogReader::read_log_line() {
   for (;;) {
-    LineSpan line = find_log_line(buffer_.data(), pos_, end_);
+    LineSpan line = find_log_line(data_, pos_, end_);
     if (!line.complete) {
       // The buffer ends before the line does: keep what is left of it and read on. The
       // buffer nearly always holds a whole line, so this is the rare way.
       pos_ = line.start;
       if (!fill(pos_ == end_ ? 1 : kLineLimit)) {
-        line = find_log_line(buffer_.data(), pos_, end_);
+        line = find_log_line(data_, pos_, end_);
         if (!line.complete) {
           // The file ended before the line did: the unfinished last line is not returned.
           pos_ = end_;
@@ -135,7 +154,7 @@ std::optional<std::string_view> LogReader::read_log_line() {
     }
     last_start_ = line.start;
     pos_ = line.next;
-    return std::string_view(buffer_.data() + line.start, line.length);
+    return std::string_view(data_ + line.start, line.length);
   }
 }
 

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 // Where a line lies in bytes held in memory, by the rules above.
 struct LineSpan {
@@ -41,6 +41,9 @@ class LogReader {
   explicit LogReader(std::FILE* file);
   // Reads what source gives.
   explicit LogReader(LogSource source);
+  // Reads the bytes in memory, which stay valid while the reader lives and are followed by
+  // kLineScanPad readable bytes; the lines returned point into them.
+  explicit LogReader(std::string_view bytes);
   // A reader holds the position within its file: a copy would read the same bytes twice.
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
@@ -65,10 +68,13 @@ class LogReader {
   // Makes at least `want` bytes available from pos_ on, keeping the bytes from pos_ on;
   // false when the file has fewer.
   bool fill(size_t want);
+  // Reads behind end_ until `want` bytes are there; false when the file has fewer.
+  bool read_until(size_t want);
 
   std::FILE* file_ = nullptr;
-  LogSource source_;  // when there is no file
-  std::vector<char> buffer_;
+  LogSource source_;                  // when there is no file
+  std::unique_ptr<char[]> buffer_;    // the bytes read from either, or none
+  const char* data_ = nullptr;        // the buffer, or the bytes in memory
   size_t pos_ = 0;  // next byte to read
   size_t end_ = 0;  // end of the bytes read from the file
   size_t last_start_ = 0;
