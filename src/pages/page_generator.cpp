@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr size_t kChunkLimit = 4096;  // characters of one text chunk or tag
+constexpr size_t kChunkLimit = 4096;            // characters of one text chunk or tag
+constexpr size_t kPageBufferSize = 256 * 1024;  // stdio buffer of a page written at its turn
 
 // What a tag holds, found in one pass over its '<' characters: a closing body tag
 // ("</body>" or "</BODY>"), a system tag ("<KRV_"), a condition ("<KRV_IF") and the end
@@ -59,62 +60,95 @@ struct Generator {
   ChartPool& charts;
   OutputFolder& output;
   ConditionState conditions;  // carries over from page to page
+  std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
 };
 
-// Renders a page at its turn, on the page thread, from the state the page before ended
-// in; none (after its message) when its template cannot be opened.
-std::optional<PageRender> render_at_turn(Generator& g, const QueuedPage& page) {
-  TemplateStore::Opened opened = g.templates.open(page.template_name);
-  const char* params = page.params ? page.params->c_str() : nullptr;
-  if (opened.text) {
-    TemplateReader in{std::string_view(*opened.text)};
-    return render_page(in, params, g.conditions, g.context, &g.charts);
-  }
-  if (opened.file) {
-    TemplateReader in(opened.file.get());
-    return render_page(in, params, g.conditions, g.context, &g.charts);
-  }
-  std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
-               g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
-               params ? params : "(null)");
-  std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
-               std::strerror(opened.error), g.templates.dir().c_str());
-  return std::nullopt;
-}
-
-// Writes one page at its turn, whole, or leaves the old one as it was: what it printed and
-// drew goes out in its order, the pages it queued join the queue, and its bytes go into
-// its file. False (after its message) when its template cannot be opened or its file
-// cannot be written. A page the folder skips (a link in place of its subfolder) is left
-// out, with all it would have done.
-bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
-  std::optional<PageRender> render = workers.claim(page);
-  // A page rendered ahead from another condition state than the one the page before
-  // ended in is rendered again (templates whose conditions span pages).
-  if (!render || !(render->start == g.conditions)) {
-    render = render_at_turn(g, page);
-    if (!render) return false;
-  }
+// Begins the page's file; a failure prints its message. A file the folder skips (a link in
+// place of its subfolder) is empty and skipped().
+OutputFile begin_page(Generator& g, const QueuedPage& page) {
   OutputFile out = g.output.begin(page.output_name);
-  if (!out) {
-    if (out.skipped()) {
-      PageQueue none;
-      workers.advance(none, g.conditions);
-      return true;
-    }
+  if (!out && !out.skipped()) {
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
                  page.template_name.c_str(), page.params ? page.params->c_str() : "(null)");
     std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", out.reason(),
                  g.output.path().c_str());
-    return false;
   }
-  replay_render(*render, g.charts);
-  g.conditions = render->end;
-  workers.advance(render->queued, g.conditions);
-  std::fwrite(render->bytes.get(), 1, render->size, out.stream());
+  return out;
+}
+
+// Completes the page's file; false after the failure's message.
+bool commit_page(OutputFile& out) {
   if (out.commit()) return true;
   std::fputs(out.failure(), stderr);
   return false;
+}
+
+// Writes a page a worker rendered: what it printed and drew goes out in its order, the
+// pages it queued join the queue, and its bytes go into its file.
+bool write_rendered_page(Generator& g, PageWorkers& workers, const QueuedPage& page,
+                         PageRender& render) {
+  workers.rendered(render.queued);
+  OutputFile out = begin_page(g, page);
+  if (!out) {
+    if (!out.skipped()) return false;
+    PageQueue none;
+    workers.advance(none, g.conditions);
+    return true;
+  }
+  replay_render(render, g.charts);
+  g.conditions = render.end;
+  workers.advance(render.queued, g.conditions);
+  std::fwrite(render.bytes.get(), 1, render.size, out.stream());
+  return commit_page(out);
+}
+
+// Writes a page no worker rendered, as a run on one thread does: the page is copied from
+// its template straight into its file, printing and drawing as it goes.
+bool write_page_at_turn(Generator& g, PageWorkers& workers, const QueuedPage& page) {
+  TemplateStore::Opened opened = g.templates.open(page.template_name);
+  const char* params = page.params ? page.params->c_str() : nullptr;
+  if (!opened.text && !opened.file) {
+    std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
+                 g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
+                 params ? params : "(null)");
+    std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
+                 std::strerror(opened.error), g.templates.dir().c_str());
+    return false;
+  }
+  OutputFile out = begin_page(g, page);
+  PageQueue queued;
+  if (!out) {
+    if (!out.skipped()) return false;
+    workers.advance(queued, g.conditions);
+    return true;
+  }
+  std::setvbuf(out.stream(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());
+  PageContext context = g.context;
+  context.out = out.stream();
+  context.params = params;
+  context.queue = &queued;
+  context.charts = &g.charts;
+  const PageTarget target = page_target(params, *g.context.games, *g.context.totals);
+  context.target = &target;
+  if (opened.text) {
+    TemplateReader in{std::string_view(*opened.text)};
+    copy_template(in, context, g.conditions);
+  } else {
+    TemplateReader in(opened.file.get());
+    copy_template(in, context, g.conditions);
+  }
+  workers.advance(queued, g.conditions);
+  return commit_page(out);
+}
+
+// Writes one page at its turn, whole, or leaves the old one as it was. False (after its
+// message) when its template cannot be opened or its file cannot be written.
+bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
+  std::optional<PageRender> render = workers.claim(page);
+  // A page rendered ahead from another condition state than the one the page before
+  // ended in is written at its turn (templates whose conditions span pages).
+  if (render && render->start == g.conditions) return write_rendered_page(g, workers, page, *render);
+  return write_page_at_turn(g, workers, page);
 }
 
 }  // namespace

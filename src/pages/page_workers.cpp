@@ -17,8 +17,9 @@ constexpr size_t kLookAhead = 32;
 
 PageWorkers::PageWorkers(int threads, RenderAhead render_ahead, PageQueue queue)
     : render_ahead_(std::move(render_ahead)), queue_(std::move(queue)) {
-  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency()) - 1;
-  if (threads == 0) threads = 1;
+  // The page thread and the chart pool keep two cores busy: on two cores, workers cost the
+  // run more in handing pages over than they save (see README, Performance).
+  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency()) - 2;
   if (threads < 0) threads = 0;
   slot_limit_ = static_cast<size_t>(threads) * kSlotsPerWorker;
   far_limit_ = static_cast<size_t>(threads);
@@ -87,10 +88,17 @@ void PageWorkers::advance(PageQueue& queued, const ConditionState& state) {
     std::lock_guard<std::mutex> lock(mutex_);
     page_queue_move(queue_, queued);
     page_thread_busy_ = false;
+    page_thread_pages_ = nullptr;
     if (!(state_ == state)) state_ = state;
     if (idle_workers_ == 0) return;
   }
   work_ready_.notify_all();
+}
+
+void PageWorkers::rendered(const PageQueue& queued) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  page_thread_pages_ = &queued;
+  if (idle_workers_ > 0) work_ready_.notify_all();
 }
 
 std::optional<QueuedPage> PageWorkers::next_to_render() {
@@ -114,7 +122,11 @@ std::optional<QueuedPage> PageWorkers::next_to_render() {
   // Past a page whose render is not known (the page thread's own, or one under way), the
   // pages it queues come first: the pages beyond may wait long for their turn, and only a
   // few renders of them are held.
-  bool beyond_unknown = page_thread_busy_;
+  bool beyond_unknown = page_thread_busy_ && !page_thread_pages_;
+  if (page_thread_pages_) {
+    for (const QueuedPage& queued : page_thread_pages_->pages)
+      pushed.push_back(&queued);
+  }
   const auto far = std::count_if(slots_.begin(), slots_.end(),
                                  [](const auto& slot) { return slot.second.far; });
   const bool far_allowed = static_cast<size_t>(far) < far_limit_;

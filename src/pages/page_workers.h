@@ -8,9 +8,9 @@
 // and render (pages/page_render.h) the first page without a render, from the condition
 // state the last page written ended in; past a page whose render is not known yet, they
 // render only a few pages. The page thread takes a page's render when a worker made it
-// (waiting for one under way), and renders the page itself otherwise. A page is rendered
-// ahead once: its render is found by its output name, and used only for a page with its
-// template and parameters.
+// (waiting for one under way), and writes the page at its turn otherwise, as a run on one
+// thread does. A page is rendered ahead once: its render is found by its output name, and
+// used only for a page with its template and parameters.
 
 #include <condition_variable>
 #include <functional>
@@ -35,9 +35,9 @@ class PageWorkers {
   using RenderAhead =
       std::function<std::optional<PageRender>(const QueuedPage& page, const ConditionState& start)>;
 
-  // threads: the number of worker threads; 0 for one per core besides the page thread's
-  // (at least one), less than 0 for none (every page is then rendered at its turn by the
-  // page thread). When no thread can be started,
+  // threads: the number of worker threads; 0 for one per core beyond two (the page
+  // thread's and the chart pool's), so none on two cores; less than 0 for none. Without
+  // workers, every page is written at its turn by the page thread. When no thread can be started,
   // there are none. The queue starts with queue's pages, taken over.
   PageWorkers(int threads, RenderAhead render_ahead, PageQueue queue);
   // Stops the workers (a render under way is finished first).
@@ -52,6 +52,10 @@ class PageWorkers {
   // The render a worker made of page (as take() gave it), waiting for one under way; none
   // when no worker rendered it. The caller checks its start state.
   std::optional<PageRender> claim(const QueuedPage& page);
+
+  // The pages that the page taken queued, known once it is rendered: the workers go on
+  // with them while the page is written. queued must stay as it is until advance().
+  void rendered(const PageQueue& queued);
 
   // After a page taken is written or left out: the pages it queued join the queue
   // (page_queue_move), and the next pages start from state.
@@ -86,6 +90,7 @@ class PageWorkers {
   std::unordered_set<std::string> written_;  // output names taken by the page thread
   ConditionState state_;                     // where the next page starts
   bool page_thread_busy_ = false;  // the page thread took a page and has not queued its pages
+  const PageQueue* page_thread_pages_ = nullptr;  // what that page queues, once known
   std::unordered_map<std::string, Slot> slots_;
   bool stopping_ = false;
   bool page_thread_waits_ = false;  // for a render under way (claim)
