@@ -22,23 +22,21 @@ static_assert(kPad >= kLineScanPad);
 
 // The first place at or after `from` where "InitGame:" lies whole in data[0, size), or
 // kNone. The text is rare (one line in thousands), so blocks of 16 places are tested for
-// three of its bytes at once and only the few hits compared whole; a block looks at up to
-// 31 bytes past size, which the buffer keeps as padding.
+// two of its bytes at once ("G" and ":", which few other places of a log share) and only
+// the few hits compared whole; a block looks at up to 31 bytes past size, which the buffer
+// keeps as padding.
 size_t find_init_game(const char* data, size_t from, size_t size) {
   if (size < kInitGame.size()) return kNone;
   const size_t last = size - kInitGame.size();
 #if defined(__SSE2__)
-  const __m128i letter_i = _mm_set1_epi8('I');
   const __m128i letter_g = _mm_set1_epi8('G');
   const __m128i colon = _mm_set1_epi8(':');
   for (size_t i = from; i <= last; i += 16) {
-    const auto* p = reinterpret_cast<const __m128i*>(data + i);
-    const __m128i at_i = _mm_cmpeq_epi8(_mm_loadu_si128(p), letter_i);
     const __m128i at_g =
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 4)), letter_g);
     const __m128i at_colon =
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 8)), colon);
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(at_i, at_g), at_colon)));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(at_g, at_colon)));
     while (mask != 0) {
       const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
       if (at > last) return kNone;

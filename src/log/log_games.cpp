@@ -19,11 +19,13 @@
 namespace {
 
 // Reads the games one after another on this thread.
-void read_here(const LogSource& source, const std::function<void(std::unique_ptr<Game>)>& take) {
+void read_here(const LogSource& source, const LogGamesReading& how,
+               const std::function<void(std::unique_ptr<Game>)>& take) {
   LogReader log(source);
   while (!log.at_end()) {
     std::unique_ptr<Game> game = read_game(log);
     if (!game) break;
+    if (how.after_read) how.after_read(*game);
     take(std::move(game));
   }
 }
@@ -43,7 +45,8 @@ struct Part {
 
 class Workers {
  public:
-  Workers(int threads, size_t block_size) : block_size_(block_size) {
+  Workers(int threads, size_t block_size, const std::function<void(Game&)>& after_read)
+      : block_size_(block_size), after_read_(after_read) {
     for (int i = 0; i < threads; ++i) {
       try {
         threads_.emplace_back([this] { work(); });
@@ -175,13 +178,14 @@ class Workers {
 
   // Reads the games of log, each with the console text printed while it was read, and the
   // text after the last.
-  static void read_games_of(LogReader& log,
-                            std::vector<std::pair<std::string, std::unique_ptr<Game>>>& games,
-                            std::string& after) {
+  void read_games_of(LogReader& log,
+                     std::vector<std::pair<std::string, std::unique_ptr<Game>>>& games,
+                     std::string& after) {
     ConsoleCapture capture;
     while (!log.at_end()) {
       std::unique_ptr<Game> game = read_game(log);
       if (!game) break;
+      if (after_read_) after_read_(*game);
       games.emplace_back(capture.take(), std::move(game));
     }
     after = capture.take();
@@ -216,6 +220,7 @@ class Workers {
   }
 
   size_t block_size_;
+  const std::function<void(Game&)>& after_read_;
   std::mutex mutex_;
   std::condition_variable to_workers_;  // a part to read, or bytes of one
   std::condition_variable to_reader_;   // a part done, or bytes read
@@ -231,11 +236,11 @@ class Workers {
 void read_log_games(const LogSource& source, const LogGamesReading& how,
                     const std::function<void(std::unique_ptr<Game>)>& take) {
   if (how.workers > 0) {
-    Workers workers(how.workers, how.block_size);
+    Workers workers(how.workers, how.block_size, how.after_read);
     if (workers.threads() > 0) {
       workers.read(source, take);
       return;
     }
   }
-  read_here(source, take);
+  read_here(source, how, take);
 }

@@ -15,6 +15,9 @@
 struct LogGamesReading {
   int workers = 0;  // threads that read parts of the log; 0: this thread reads every game
   size_t block_size = size_t{1} << 19;  // bytes of a read of the log, and of a part
+  // Work on each game as soon as it is read, on the thread that read it, before take gets
+  // it (so it is shared by the workers); it must not print, and may be empty.
+  std::function<void(Game&)> after_read;
 };
 
 // Reads every game of the log that source gives as read_game does, one after another, and hands each to take on the calling thread, in log order. The console text of

@@ -31,6 +31,19 @@ LogSource text_source(const std::string& text, size_t step = static_cast<size_t>
   };
 }
 
+// A way of reading: workers and block size, and work after reading each game that leaves
+// a mark in the game's dump.
+LogGamesReading reading(int workers, size_t block_size) {
+  LogGamesReading how;
+  how.workers = workers;
+  how.block_size = block_size;
+  how.after_read = [](Game& game) {
+    for (auto& player : game.players)
+      player->effectiveness = player->frags + 0.5;
+  };
+  return how;
+}
+
 // What reading the games gives: the console, with the dump of each game where take got it,
 // then the summary of the warnings counted.
 std::string transcript(const LogSource& source, const LogGamesReading& how) {
@@ -65,7 +78,8 @@ std::string first_difference(const std::string& actual, const std::string& expec
 // several, parts as small as one game (and pieces of a few bytes, so that cuts fall
 // everywhere) up to large blocks.
 const LogGamesReading kReadings[] = {
-    {1, 16}, {2, 16}, {3, 7}, {2, 300}, {4, 5000}, {2, size_t{1} << 19},
+    reading(1, 16),   reading(2, 16),   reading(3, 7),
+    reading(2, 300),  reading(4, 5000), reading(2, size_t{1} << 19),
 };
 
 std::string reading_name(const LogGamesReading& how) {
@@ -74,7 +88,7 @@ std::string reading_name(const LogGamesReading& how) {
 
 // Expects every reading of text to give what the reading on this thread gives.
 void expect_same_readings(const std::string& name, const std::string& text) {
-  const std::string expected = transcript(text_source(text), {0, 0});
+  const std::string expected = transcript(text_source(text), reading(0, 0));
   for (const LogGamesReading& how : kReadings) {
     for (size_t step : {size_t{3}, static_cast<size_t>(-1)}) {
       EXPECT_EQ(first_difference(transcript(text_source(text, step), how), expected), "")
@@ -158,7 +172,7 @@ TEST(ReadLogGames, QuietReadingCountsTheSameWarnings) {
   const testing_support::SettingsGuard guard;
   settings().quiet = true;
   expect_same_readings("quiet", game("a") + game("b", false) + "junk\n" + game("c"));
-  EXPECT_NE(transcript(text_source(game("a")), {2, 1}).find("summary: korvane: "),
+  EXPECT_NE(transcript(text_source(game("a")), reading(2, 1)).find("summary: korvane: "),
             std::string::npos);
 }
 
@@ -195,8 +209,8 @@ TEST(ReadLogGames, RotatedPairsCutAnywhere) {
   for (size_t cut = from; cut < from + 4400; cut += cut < from + 200 || cut > from + 4100 ? 1 : 97) {
     const std::vector<std::string> paths = {dir.write("games.log.1", text.substr(0, cut)),
                                             dir.write("games.log", text.substr(cut))};
-    const std::string expected = files_transcript(paths, {0, 0});
-    for (const LogGamesReading& how : {LogGamesReading{2, 16}, LogGamesReading{3, 50}}) {
+    const std::string expected = files_transcript(paths, reading(0, 0));
+    for (const LogGamesReading& how : {reading(2, 16), reading(3, 50)}) {
       ASSERT_EQ(first_difference(files_transcript(paths, how), expected), "")
           << "boundary at " << cut << ", " << reading_name(how);
     }
@@ -210,7 +224,7 @@ TEST(ReadLogGames, AReadErrorInTheMiddle) {
   const std::vector<std::string> paths = {dir.write("head.log", text.substr(0, 700)),
                                           dir.path().string(),
                                           dir.write("tail.log", text.substr(700))};
-  const std::string expected = files_transcript(paths, {0, 0});
+  const std::string expected = files_transcript(paths, reading(0, 0));
   EXPECT_NE(expected.find("failed: " + dir.path().string()), std::string::npos) << expected;
   for (const LogGamesReading& how : kReadings)
     EXPECT_EQ(first_difference(files_transcript(paths, how), expected), "") << reading_name(how);
@@ -231,7 +245,7 @@ TEST(ReadLogGames, ReadsLittleAheadOfTheGamesTaken) {
     return n;
   };
   size_t taken = 0, most_ahead = 0;
-  const LogGamesReading how{2, 4096};
+  const LogGamesReading how = reading(2, 4096);
   CaptureStderr();
   read_log_games(source, how, [&](std::unique_ptr<Game>) {
     ++taken;

@@ -52,9 +52,8 @@ size_t find_line_end(const unsigned char* data, size_t from, size_t to) {
 }
 #endif
 
-}  // namespace
-
-LineSpan find_log_line(const char* data, size_t from, size_t size) {
+// find_log_line, built into the reader's own loop: every line of a log passes here.
+[[gnu::always_inline]] inline LineSpan split_line(const char* data, size_t from, size_t size) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   LineSpan line;
   size_t start = from;
@@ -77,6 +76,12 @@ LineSpan find_log_line(const char* data, size_t from, size_t size) {
     line.complete = true;
   }
   return line;
+}
+
+}  // namespace
+
+LineSpan find_log_line(const char* data, size_t from, size_t size) {
+  return split_line(data, from, size);
 }
 
 // The buffer is not cleared (a reader is made for every part of a log read on several
@@ -135,13 +140,13 @@ bool LogReader::read_until(size_t want) {
 
 std::optional<std::string_view> LogReader::read_log_line() {
   for (;;) {
-    LineSpan line = find_log_line(data_, pos_, end_);
+    LineSpan line = split_line(data_, pos_, end_);
     if (!line.complete) {
       // The buffer ends before the line does: keep what is left of it and read on. The
       // buffer nearly always holds a whole line, so this is the rare way.
       pos_ = line.start;
       if (!fill(pos_ == end_ ? 1 : kLineLimit)) {
-        line = find_log_line(data_, pos_, end_);
+        line = split_line(data_, pos_, end_);
         if (!line.complete) {
           // The file ended before the line did: the unfinished last line is not returned.
           pos_ = end_;

@@ -31,20 +31,32 @@ struct ReadGames {
   int left_out = 0;  // games without an Exit line left out (without -a)
 };
 
+// Whether the rules keep a game: one that ended with an Exit line, or any with -a.
+bool kept_by_rules(const Game& game) {
+  return game.complete == 1 || settings().keep_all_games;
+}
+
 // Reads the games of the log and keeps the latest max_games of those the rules keep: a
 // game that leaves the window is freed at once, so memory is bounded by max_games and not
 // by the log. Each game the rules keep prints its number among them as it is read (so the
 // numbers are the games of the log, while game_000 is the oldest game kept); a game
 // without an Exit line is dropped at once without -a, and its number is not printed. The
 // log is read on every core (log/log_games), with the games and the console as if read one
-// after another.
-ReadGames read_games(LogFiles& logs, int max_games) {
+// after another; the figures of the players of the games kept are derived there.
+ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   ReadGames read;
   std::deque<std::unique_ptr<Game>> window;
   std::fflush(stderr);
   LogGamesReading how;
   const unsigned cores = std::thread::hardware_concurrency();
   how.workers = cores > 1 ? static_cast<int>(cores) : 0;
+  // The players' figures of a game the rules keep are derived where it is read, so every
+  // core shares that work too.
+  how.after_read = [formula](Game& game) {
+    if (!kept_by_rules(game)) return;
+    for (auto& player : game.players)
+      derive_player_figures(*player, formula);
+  };
   const LogSource source = [&logs](char* buffer, size_t size) { return logs.read(buffer, size); };
   read_log_games(source, how, [&](std::unique_ptr<Game> game) {
     if (game->complete == 1) {
@@ -54,7 +66,7 @@ ReadGames read_games(LogFiles& logs, int max_games) {
     } else {
       ++read.left_out;
     }
-    if (game->complete == 1 || settings().keep_all_games) {
+    if (kept_by_rules(*game)) {
       ++read.retained;
       if (window.size() == static_cast<size_t>(max_games)) window.pop_front();
       window.push_back(std::move(game));
@@ -139,7 +151,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
                    std::strerror(errno != 0 ? errno : ENOENT));
   }
 
-  ReadGames read = read_games(logs, settings().max_games);
+  ReadGames read = read_games(logs, settings().max_games, formula.get());
   print_progress("\n  parsed %i games\n", read.retained);
   print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.
@@ -165,8 +177,6 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   for (auto& game : games) {
     memory += game_mem(*game);
     (void)all_games_add_game(totals.get(), game.get());  // neither is null here
-    for (auto& player : game->players)
-      derive_player_figures(*player, formula.get());
   }
   for (auto& player : totals->players)
     derive_player_figures(*player, formula.get());

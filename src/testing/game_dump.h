@@ -122,6 +122,8 @@ inline std::string game_dump(const Game& g) {
     series(out, "event_victims", p->event_victims);
     series(out, "event_frags", p->event_frags);
     series(out, "event_times", p->event_times);
+    out += "effectiveness=" + std::to_string(p->effectiveness) + " ";
+    out += "avg_lifetime=" + std::to_string(p->avg_lifetime);
     out += '\n';
   }
   return out;
