@@ -30,17 +30,22 @@ void read_here(const LogSource& source, const LogGamesReading& how,
   }
 }
 
+// What reading a part gave so far, in log order: console text, and the game read after it
+// (or none: text that came before the game was done).
+struct Result {
+  std::string text;
+  std::unique_ptr<Game> game;
+};
+
 // A part of the log on its way: its bytes from the reading thread to a worker, its games
-// back.
+// and console text back.
 struct Part {
   std::deque<LogPiece> pieces;  // bytes not yet read by the worker
   size_t offset = 0;            // bytes of the front piece already read
   bool closed = false;          // no more pieces come
-  // Each game with the console text printed while it was read, then the text after the
-  // last game.
-  std::vector<std::pair<std::string, std::unique_ptr<Game>>> games;
-  std::string after;
-  bool done = false;
+  std::deque<Result> results;   // not yet handed back
+  size_t text_held = 0;         // bytes of console text in results
+  bool done = false;            // no more results come
 };
 
 class Workers {
@@ -96,34 +101,44 @@ class Workers {
   }
 
  private:
-  // Gives the games of the parts done, in log order, to take: while too much is in flight,
-  // or, with all, every part to the last.
+  // Console text a part read ahead of its turn may hold before its worker waits for the
+  // parts before it to be handed back: a damaged log has a warning for nearly every line.
+  static constexpr size_t kTextHeld = size_t{1} << 20;
+
+  // Prints the console text and gives the games of the first part in flight to take, as
+  // they come and in log order: while too much is in flight (waiting for them), or, with
+  // all, every part to the last.
   void hand_back(const std::function<void(std::unique_ptr<Game>)>& take, bool all) {
     const size_t max_parts = 2 * threads_.size() + 2;
     const size_t max_bytes = 4 * block_size_;
     for (;;) {
-      std::shared_ptr<Part> part;
+      std::deque<Result> results;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (in_flight_.empty()) return;
+        const auto ready = [&] {
+          const Part& front = *in_flight_.front();
+          return !front.results.empty() || front.done;
+        };
         const auto too_much = [&] {
           return in_flight_.size() > max_parts || bytes_queued_ > max_bytes;
         };
-        if (in_flight_.empty()) return;
-        if (!in_flight_.front()->done) {
+        if (!ready()) {
           if (!all && !too_much()) return;
-          to_reader_.wait(lock, [&] {
-            return in_flight_.front()->done || (!all && !too_much());
-          });
-          if (!in_flight_.front()->done) return;
+          to_reader_.wait(lock, [&] { return ready() || (!all && !too_much()); });
+          if (!ready()) return;
         }
-        part = std::move(in_flight_.front());
-        in_flight_.pop_front();
+        Part& front = *in_flight_.front();
+        results.swap(front.results);
+        front.text_held = 0;
+        if (front.done) in_flight_.pop_front();
       }
-      for (auto& [text, game] : part->games) {
-        print_captured(text);
-        take(std::move(game));
+      // The worker of the next part may wait to hold more text.
+      to_workers_.notify_all();
+      for (Result& result : results) {
+        print_captured(result.text);
+        if (result.game) take(std::move(result.game));
       }
-      print_captured(part->after);
     }
   }
 
@@ -141,7 +156,7 @@ class Workers {
     }
   }
 
-  // Reads the games of a part, keeping the console text of each.
+  // Reads the games of a part, handing back each with the console text printed before it.
   void read_part(Part& part) {
     // A part nearly always comes whole, in one piece (handed over together with its end):
     // its lines are read where they lie. A part whose game runs on is read as its pieces
@@ -155,40 +170,51 @@ class Workers {
         bytes_queued_ -= whole->size;
       }
     }
-    std::vector<std::pair<std::string, std::unique_ptr<Game>>> games;
-    std::string after;
+    ConsoleCapture capture;
     if (whole) {
       to_reader_.notify_one();
       LogReader log(whole->bytes());
-      read_games_of(log, games, after);
+      read_games_of(log, part, capture);
     } else {
-      LogReader log([this, &part](char* buffer, size_t size) {
+      LogReader log([this, &part, &capture](char* buffer, size_t size) {
+        // The text of the lines read so far goes back before more are read.
+        hand_over(part, capture.take(), nullptr);
         return take_bytes(part, buffer, size);
       });
-      read_games_of(log, games, after);
+      read_games_of(log, part, capture);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      part.games = std::move(games);
-      part.after = std::move(after);
       part.done = true;
     }
     to_reader_.notify_one();
   }
 
-  // Reads the games of log, each with the console text printed while it was read, and the
-  // text after the last.
-  void read_games_of(LogReader& log,
-                     std::vector<std::pair<std::string, std::unique_ptr<Game>>>& games,
-                     std::string& after) {
-    ConsoleCapture capture;
+  // Reads the games of log, handing back each with the console text printed while it was
+  // read, and the text after the last.
+  void read_games_of(LogReader& log, Part& part, ConsoleCapture& capture) {
     while (!log.at_end()) {
       std::unique_ptr<Game> game = read_game(log);
       if (!game) break;
       if (after_read_) after_read_(*game);
-      games.emplace_back(capture.take(), std::move(game));
+      hand_over(part, capture.take(), std::move(game));
     }
-    after = capture.take();
+    hand_over(part, capture.take(), nullptr);
+  }
+
+  // Adds a result of part; a part read ahead of its turn that holds much text waits until
+  // it is the first in flight.
+  void hand_over(Part& part, std::string text, std::unique_ptr<Game> game) {
+    if (text.empty() && !game) return;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      to_workers_.wait(lock, [&] {
+        return part.text_held < kTextHeld || in_flight_.front().get() == &part;
+      });
+      part.text_held += text.size();
+      part.results.push_back({std::move(text), std::move(game)});
+    }
+    to_reader_.notify_one();
   }
 
   // Copies the next bytes of part into buffer, waiting for them: 0 once the part has ended.
@@ -222,8 +248,8 @@ class Workers {
   size_t block_size_;
   const std::function<void(Game&)>& after_read_;
   std::mutex mutex_;
-  std::condition_variable to_workers_;  // a part to read, or bytes of one
-  std::condition_variable to_reader_;   // a part done, or bytes read
+  std::condition_variable to_workers_;  // a part to read, bytes of one, or a part handed back
+  std::condition_variable to_reader_;   // results of a part, or bytes read
   std::deque<std::shared_ptr<Part>> waiting_;    // parts no worker reads yet
   std::deque<std::shared_ptr<Part>> in_flight_;  // parts not yet handed back, in log order
   size_t bytes_queued_ = 0;                      // bytes handed over and not yet read

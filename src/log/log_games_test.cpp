@@ -1,5 +1,7 @@
 #include "log/log_games.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +256,33 @@ TEST(ReadLogGames, ReadsLittleAheadOfTheGamesTaken) {
   GetCapturedStderr();
   EXPECT_EQ(taken, games);
   EXPECT_LT(most_ahead, 64 * how.block_size) << "bytes read ahead of the games taken";
+}
+
+TEST(ReadLogGames, ReadsLittleAheadOfTheConsole) {
+  // A damaged log: no InitGame line, and a warning for every line. Its console text is
+  // printed as it is read, not held until the log ends.
+  const std::string line(63, 'x');
+  const std::string warning = "  LOG : line without time stamp skipped : " + line.substr(0, 60) + "\n";
+  const size_t lines = 60000;
+  size_t given = 0, most_ahead = 0;
+  const LogSource source = [&](char* buffer, size_t size) {
+    struct stat console;
+    if (fstat(2, &console) == 0) {
+      const size_t printed = static_cast<size_t>(console.st_size) / warning.size();
+      most_ahead = std::max(most_ahead, given - std::min(given, printed * (line.size() + 1)));
+    }
+    size_t n = 0;
+    while (n < size && given < lines * (line.size() + 1)) {
+      buffer[n++] = given % (line.size() + 1) == line.size() ? '\n' : 'x';
+      ++given;
+    }
+    return n;
+  };
+  CaptureStderr();
+  read_log_games(source, reading(2, 4096), [](std::unique_ptr<Game>) {});
+  const std::string console = GetCapturedStderr();
+  EXPECT_EQ(console.size(), lines * warning.size());
+  EXPECT_LT(most_ahead, size_t{2} << 20) << "bytes read ahead of the console printed";
 }
 
 }  // namespace
