@@ -147,7 +147,8 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   std::optional<PageRender> render = workers.claim(page);
   // A page rendered ahead from another condition state than the one the page before
   // ended in is written at its turn (templates whose conditions span pages).
-  if (render && render->start == g.conditions) return write_rendered_page(g, workers, page, *render);
+  if (render && render->start == g.conditions)
+    return write_rendered_page(g, workers, page, *render);
   return write_page_at_turn(g, workers, page);
 }
 

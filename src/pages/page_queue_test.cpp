@@ -222,8 +222,8 @@ TEST(QueuePages, MovingAPagesQueueLeavesOutANamedPageWhoseTemplateIsQueued) {
     EXPECT_FALSE(p.once) << p.output_name;
   }
   const std::vector<std::string> expected = {
-      "a.html <KRV_HTML FILE=a.html>", "game_001.html GAMEID=0001",
-      "b.html <KRV_HTML FILE=b.html>", "game_001.html GAMEID=0001"};
+      "a.html <KRV_HTML FILE=a.html>", "game_001.html GAMEID=0001", "b.html <KRV_HTML FILE=b.html>",
+      "game_001.html GAMEID=0001"};
   EXPECT_EQ(moved, expected);
 }
 

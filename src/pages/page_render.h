@@ -35,8 +35,8 @@ struct PageRender {
     void operator()(char* bytes) const { std::free(bytes); }
   };
 
-  ConditionState start;  // the condition state the page was rendered from
-  ConditionState end;    // the condition state after it
+  ConditionState start;                    // the condition state the page was rendered from
+  ConditionState end;                      // the condition state after it
   std::unique_ptr<char, FreeBytes> bytes;  // the page
   size_t size = 0;
   std::vector<Chart> charts;

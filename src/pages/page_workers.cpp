@@ -116,7 +116,7 @@ std::optional<QueuedPage> PageWorkers::next_to_render() {
   // Goes through the pages in the order the page thread will take them, as far as the
   // renders made tell it: a page rendered already queued its pages on top of the queue,
   // and they come next. The first page without a render is the one to render.
-  std::vector<const QueuedPage*> pushed;  // pages the renders queued, the last on top
+  std::vector<const QueuedPage*> pushed;   // pages the renders queued, the last on top
   std::vector<const std::string*> passed;  // output names taken on the way
   size_t below = queue_.pages.size();      // the queue's pages not passed yet
   // Past a page whose render is not known (the page thread's own, or one under way), the
@@ -127,8 +127,8 @@ std::optional<QueuedPage> PageWorkers::next_to_render() {
     for (const QueuedPage& queued : page_thread_pages_->pages)
       pushed.push_back(&queued);
   }
-  const auto far = std::count_if(slots_.begin(), slots_.end(),
-                                 [](const auto& slot) { return slot.second.far; });
+  const auto far =
+      std::count_if(slots_.begin(), slots_.end(), [](const auto& slot) { return slot.second.far; });
   const bool far_allowed = static_cast<size_t>(far) < far_limit_;
   for (size_t step = 0; step < kLookAhead; ++step) {
     const QueuedPage* page = nullptr;
@@ -141,8 +141,8 @@ std::optional<QueuedPage> PageWorkers::next_to_render() {
       break;
     }
     const std::string& name = page->output_name;
-    if (written_.count(name) ||
-        std::any_of(passed.begin(), passed.end(), [&name](const std::string* p) { return *p == name; })) {
+    if (written_.count(name) || std::any_of(passed.begin(), passed.end(),
+                                            [&name](const std::string* p) { return *p == name; })) {
       continue;
     }
     passed.push_back(&name);

@@ -70,8 +70,8 @@ class PageWorkers {
     std::string template_name;
     std::optional<std::string> params;
     bool done = false;
-    bool claimed = false;  // the page thread waits for it: it is not dropped
-    bool far = false;      // its turn comes after pages not rendered yet
+    bool claimed = false;              // the page thread waits for it: it is not dropped
+    bool far = false;                  // its turn comes after pages not rendered yet
     std::optional<PageRender> render;  // when done: none when the page was not rendered
   };
 

@@ -55,7 +55,7 @@ struct SiteRun {
 // and may be kept from writing files larger than file_limit bytes (as on a full disk; 0:
 // no limit).
 SiteRun write_in_child(const testing_support::SiteFixture& site, const std::string& templates,
-                   const fs::path& out, int page_threads, rlim_t file_limit = 0) {
+                       const fs::path& out, int page_threads, rlim_t file_limit = 0) {
   const fs::path console = out.string() + ".console";
   std::fflush(stderr);
   const pid_t child = fork();
@@ -82,7 +82,8 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
   if (auto cache = run.files.find(kChartCacheName); cache != run.files.end()) {
     std::ostringstream charts;
     for (const auto& [name, record] : parse_chart_cache(cache->second).value_or(ChartRecords{}))
-      charts << name << ' ' << record.hash << ' ' << (record.stamp ? record.stamp->size : -1) << '\n';
+      charts << name << ' ' << record.hash << ' ' << (record.stamp ? record.stamp->size : -1)
+             << '\n';
     cache->second = charts.str();
   }
   return run;
@@ -91,13 +92,12 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
 // Writes the site with each number of renderers; expects the same status, console and
 // files from all of them, and returns the run of the page thread alone.
 SiteRun expect_same_site(const std::string& what, const testing_support::SiteFixture& site,
-                     const std::string& templates, rlim_t file_limit = 0) {
+                         const std::string& templates, rlim_t file_limit = 0) {
   testing_support::TempDir dir;
   std::vector<SiteRun> runs;
   for (int renderers : kRenderers) {
-    runs.push_back(
-        write_in_child(site, templates, dir.path() / std::to_string(renderers), renderers,
-                       file_limit));
+    runs.push_back(write_in_child(site, templates, dir.path() / std::to_string(renderers),
+                                  renderers, file_limit));
   }
   for (size_t i = 1; i < runs.size(); ++i) {
     const std::string row = what + ", " + std::to_string(kRenderers[i]) + " page workers";
@@ -226,8 +226,8 @@ TEST(PageWorkers, LibraryMessagesOfAChartStandInPageOrder) {
       " 3:01 ShutdownGame:\n");
   ASSERT_EQ(site.games.size(), 2u);
   testing_support::TempDir dir;
-  const std::string templates = own_templates(
-      dir, {{"index.html", "<KRV_GAMETABLE>"}, {"sg_game.html", "<KRV_TIMELINE>"}});
+  const std::string templates =
+      own_templates(dir, {{"index.html", "<KRV_GAMETABLE>"}, {"sg_game.html", "<KRV_TIMELINE>"}});
   const SiteRun run = expect_same_site("a game without players", site, templates);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find("p01   tools/zel_parray : out of bounds-access\n"
