@@ -103,9 +103,11 @@ double apply(char op, double left, double right) {
 // Evaluates from the top of the stack: an operator takes its right operand first, then
 // its left one, each the value of the tokens below it. The operators waiting for operands
 // are kept in a list rather than on the call stack, so that a formula of any length is
-// evaluated without running out of stack.
+// evaluated without running out of stack. The tokens are read where they lie, from the top
+// down as popping gives them (every player of every game is evaluated), from `next` on;
+// `next` ends below the last token read.
 template <typename Player>
-double eval(zel_cstack* formula, const Player& p) {
+double eval(const zel_cstack* formula, int32_t& next, const Player& p) {
   struct Pending {
     char op;
     bool has_right;
@@ -114,21 +116,21 @@ double eval(zel_cstack* formula, const Player& p) {
   std::vector<Pending> pending;
   for (;;) {
     double value;
-    if (formula->count == 0) {
+    if (next < 0) {
       value = -100.0;
     } else {
-      zel_cstack_string token(zel_cstack_pop(formula));
-      const char first = token.get()[0];
+      const char* token = formula->elems[next--];
+      const char first = token[0];
       if (is_operator(first)) {
         pending.push_back({first, false, 0.0});
         continue;
       }
       if (is_digit(first)) {
-        value = std::strtod(token.get(), nullptr);
+        value = std::strtod(token, nullptr);
       } else if (formula_is_variable(first)) {
         value = variable_value(first, p);
       } else {
-        std::fprintf(stderr, "UNKNOWN item on stack : %s !\n", token.get());
+        std::fprintf(stderr, "UNKNOWN item on stack : %s !\n", token);
         continue;
       }
     }
@@ -144,9 +146,19 @@ double eval(zel_cstack* formula, const Player& p) {
 
 template <typename Player>
 double effectiveness(const Player& p, const zel_cstack* formula) {
-  zel_cstack_ptr copy(zel_cstack_copy(formula));
-  if (!copy) return -100.0;
-  return eval(copy.get(), p);
+  if (!formula) return -100.0;
+  int32_t next = formula->count - 1;
+  return eval(formula, next, p);
+}
+
+// Evaluates and pops the tokens read.
+template <typename Player>
+double eval_popping(zel_cstack* formula, const Player& p) {
+  int32_t next = formula->count - 1;
+  const double value = eval(formula, next, p);
+  while (formula->count > next + 1)
+    zel_cstack_string(zel_cstack_pop(formula));
+  return value;
 }
 
 }  // namespace
@@ -223,11 +235,11 @@ zel_cstack_ptr formula_compile(const char* text) {
 }
 
 double formula_eval(zel_cstack* formula, const GamePlayer& player) {
-  return eval(formula, player);
+  return eval_popping(formula, player);
 }
 
 double formula_eval(zel_cstack* formula, const AllGamesPlayer& player) {
-  return eval(formula, player);
+  return eval_popping(formula, player);
 }
 
 double game_player_effectiveness(const GamePlayer& player, const zel_cstack* formula) {
