@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include <sched.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,14 @@ struct ReadGames {
   int left_out = 0;  // games without an Exit line left out (without -a)
 };
 
+// The cores this run may use (those of its CPU affinity, as taskset or a container's CPU set
+// leave it): on one core the log is read on this thread alone, which costs least.
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 // Whether the rules keep a game: one that ended with an Exit line, or any with -a.
 bool kept_by_rules(const Game& game) {
   return game.complete == 1 || settings().keep_all_games;
@@ -48,8 +58,8 @@ ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   std::deque<std::unique_ptr<Game>> window;
   std::fflush(stderr);
   LogGamesReading how;
-  const unsigned cores = std::thread::hardware_concurrency();
-  how.workers = cores > 1 ? static_cast<int>(cores) : 0;
+  const int cores = usable_cores();
+  how.workers = cores > 1 ? cores : 0;
   // The players' figures of a game the rules keep are derived where it is read, so every
   // core shares that work too.
   how.after_read = [formula](Game& game) {
