@@ -51,7 +51,7 @@ struct Part {
 class Workers {
  public:
   Workers(int threads, size_t block_size, const std::function<void(Game&)>& after_read)
-      : block_size_(block_size), after_read_(after_read) {
+      : block_size_(block_size), max_bytes_(4 * block_size), after_read_(after_read) {
     for (int i = 0; i < threads; ++i) {
       try {
         threads_.emplace_back([this] { work(); });
@@ -59,6 +59,8 @@ class Workers {
         break;  // the threads started so far read the parts
       }
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    max_parts_ = 2 * threads_.size() + 2;
   }
 
   ~Workers() {
@@ -105,36 +107,41 @@ class Workers {
   // parts before it to be handed back: a damaged log has a warning for nearly every line.
   static constexpr size_t kTextHeld = size_t{1} << 20;
 
+  // Whether the reading thread, waiting, is woken for the results of the first part: they
+  // are handed back in batches, since every wake-up is a switch between threads.
+  static bool worth_waking(const Part& part) {
+    return part.done || part.results.size() >= 16 || part.text_held >= kTextHeld / 4;
+  }
+
+  // Whether the reading thread waits before reading on (the lock held).
+  bool too_much_in_flight() const {
+    return in_flight_.size() > max_parts_ || bytes_queued_ > max_bytes_;
+  }
+
   // Prints the console text and gives the games of the first part in flight to take, as
   // they come and in log order: while too much is in flight (waiting for them), or, with
   // all, every part to the last.
   void hand_back(const std::function<void(std::unique_ptr<Game>)>& take, bool all) {
-    const size_t max_parts = 2 * threads_.size() + 2;
-    const size_t max_bytes = 4 * block_size_;
     for (;;) {
       std::deque<Result> results;
+      bool part_done;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (in_flight_.empty()) return;
-        const auto ready = [&] {
-          const Part& front = *in_flight_.front();
-          return !front.results.empty() || front.done;
-        };
-        const auto too_much = [&] {
-          return in_flight_.size() > max_parts || bytes_queued_ > max_bytes;
-        };
-        if (!ready()) {
-          if (!all && !too_much()) return;
-          to_reader_.wait(lock, [&] { return ready() || (!all && !too_much()); });
-          if (!ready()) return;
+        if (all || too_much_in_flight()) {
+          to_reader_.wait(lock, [&] {
+            return worth_waking(*in_flight_.front()) || (!all && !too_much_in_flight());
+          });
         }
         Part& front = *in_flight_.front();
+        if (front.results.empty() && !front.done) return;
         results.swap(front.results);
         front.text_held = 0;
-        if (front.done) in_flight_.pop_front();
+        part_done = front.done;
+        if (part_done) in_flight_.pop_front();
       }
       // The worker of the next part may wait to hold more text.
-      to_workers_.notify_all();
+      if (part_done) to_workers_.notify_all();
       for (Result& result : results) {
         print_captured(result.text);
         if (result.game) take(std::move(result.game));
@@ -167,12 +174,11 @@ class Workers {
       if (part.closed && part.pieces.size() == 1) {
         whole = std::move(part.pieces.front());
         part.pieces.pop_front();
-        bytes_queued_ -= whole->size;
+        take_queued(whole->size);
       }
     }
     ConsoleCapture capture;
     if (whole) {
-      to_reader_.notify_one();
       LogReader log(whole->bytes());
       read_games_of(log, part, capture);
     } else {
@@ -213,8 +219,16 @@ class Workers {
       });
       part.text_held += text.size();
       part.results.push_back({std::move(text), std::move(game)});
+      if (in_flight_.front().get() != &part || !worth_waking(part)) return;
     }
     to_reader_.notify_one();
+  }
+
+  // Counts bytes read out of the queue (the lock held), waking the reading thread when it
+  // may wait for them to be read.
+  void take_queued(size_t n) {
+    if (bytes_queued_ > max_bytes_ && bytes_queued_ - n <= max_bytes_) to_reader_.notify_one();
+    bytes_queued_ -= n;
   }
 
   // Copies the next bytes of part into buffer, waiting for them: 0 once the part has ended.
@@ -234,18 +248,19 @@ class Workers {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       part.offset += n;
-      bytes_queued_ -= n;
+      take_queued(n);
       if (part.offset == piece->size) {
         part.pieces.pop_front();
         part.offset = 0;
       }
     }
-    to_reader_.notify_one();
     // An empty piece (a part without bytes) reads as nothing: the next one is asked for.
     return n > 0 ? n : take_bytes(part, buffer, size);
   }
 
   size_t block_size_;
+  size_t max_bytes_;       // bytes handed over and not yet read, at most, before a wait
+  size_t max_parts_ = 0;   // parts in flight, at most, before a wait
   const std::function<void(Game&)>& after_read_;
   std::mutex mutex_;
   std::condition_variable to_workers_;  // a part to read, bytes of one, or a part handed back
