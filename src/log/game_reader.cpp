@@ -9,14 +9,15 @@
 
 namespace {
 
-// The next line that has a time stamp; lines without one are reported and skipped.
-std::optional<LogLine> next_line(LogReader& log) {
+// Parses the next line that has a time stamp into line; false at the end of the log. Lines
+// without one are reported and skipped.
+bool next_line(LogReader& log, LogLine& line) {
   while (std::optional<std::string_view> text = log.read_log_line()) {
-    if (std::optional<LogLine> line = parse_log_line(*text)) return line;
+    if (parse_log_line(*text, line)) return true;
     warn_log_line(LogWarning::kNoTimeStamp, "  LOG : line without time stamp skipped : %.60s\n",
                   std::string(*text).c_str());
   }
-  return std::nullopt;
+  return false;
 }
 
 // Reads the settings of the InitGame line's info string.
@@ -63,27 +64,26 @@ Handler handler_of(std::string_view keyword) {
 }  // namespace
 
 std::unique_ptr<Game> read_game(LogReader& log) {
-  std::optional<LogLine> line;
+  LogLine line;
   do {
-    line = next_line(log);
-    if (!line) return nullptr;
-  } while (line->keyword != "InitGame");
+    if (!next_line(log, line)) return nullptr;
+  } while (line.keyword != "InitGame");
 
   std::unique_ptr<Game> game = game_new();
-  read_settings(*game, line->text.value_or(""));
-  game_begin(*game, line->time);
+  read_settings(*game, line.text.value_or(""));
+  game_begin(*game, line.time);
 
-  while ((line = next_line(log))) {
-    const std::string_view keyword = line->keyword;
+  while (next_line(log, line)) {
+    const std::string_view keyword = line.keyword;
     // Event lines are by far the most common, so their handlers are looked up first; the
     // keywords that frame a game are none of theirs.
     if (Handler handler = handler_of(keyword)) {
-      handler(*line, *game);
+      handler(line, *game);
     } else if (keyword == "ShutdownGame") {
-      game_shutdown(*game, line->time);
+      game_shutdown(*game, line.time);
       return game;
     } else if (keyword == "Exit") {
-      game_exit(*game, line->time);
+      game_exit(*game, line.time);
     } else if (keyword == "InitGame") {
       // The server restarted without closing this game: it ends here, and the line
       // starts the next one.

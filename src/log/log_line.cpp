@@ -27,7 +27,7 @@ size_t find_colon(const unsigned char* p, size_t from, size_t n) {
 
 }  // namespace
 
-std::optional<LogLine> parse_log_line(std::string_view line) {
+bool parse_log_line(std::string_view line, LogLine& parsed) {
   // Every line of a log passes here. The bytes are read as unsigned values: a damaged
   // stamp (a byte from 128 up) then gives the same time whatever the signedness of char
   // on the machine.
@@ -44,13 +44,12 @@ std::optional<LogLine> parse_log_line(std::string_view line) {
   for (size_t j = i; j < colon; ++j)
     minutes = minutes * 10 + (uint32_t{p[j]} - '0');
   // No stamp, fewer than two characters of seconds, or nothing after them.
-  if (colon + 3 >= n) return std::nullopt;
+  if (colon + 3 >= n) return false;
   uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
   i = colon + 3;
   if (p[i] == ' ') ++i;
-  if (i >= n) return std::nullopt;
+  if (i >= n) return false;
 
-  LogLine parsed;
   parsed.time = static_cast<int32_t>(minutes * 60 + seconds);
   const size_t end = find_colon(p, i, n);
   size_t rest;
@@ -59,11 +58,21 @@ std::optional<LogLine> parse_log_line(std::string_view line) {
     // the rest starts after the character that would have been the colon.
     parsed.keyword = line.substr(i, 1);
     rest = i + 2;
-    if (rest > n) return std::nullopt;  // the keyword is the line's last character
+    if (rest > n) return false;  // the keyword is the line's last character
   } else {
     parsed.keyword = line.substr(i, end - i);
     rest = end + 1;
   }
-  if (rest < n) parsed.text = line.substr(rest);
+  if (rest < n) {
+    parsed.text = line.substr(rest);
+  } else {
+    parsed.text.reset();
+  }
+  return true;
+}
+
+std::optional<LogLine> parse_log_line(std::string_view line) {
+  LogLine parsed;
+  if (!parse_log_line(line, parsed)) return std::nullopt;
   return parsed;
 }

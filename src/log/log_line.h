@@ -18,3 +18,7 @@ struct LogLine {
 // The parsed line, or none when the line has no time stamp (no ':', fewer than two
 // characters after it, or nothing left for a keyword).
 std::optional<LogLine> parse_log_line(std::string_view line);
+
+// The same, into parsed (every line of a log is parsed: the record is written where the
+// caller keeps it); false, with parsed left unspecified, when the line has no time stamp.
+bool parse_log_line(std::string_view line, LogLine& parsed);
