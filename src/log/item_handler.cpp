@@ -48,23 +48,23 @@ void handle_item(const LogLine& line, Game& game) {
   // holds a blank, so a match is a word that ends the text), and searched for a blank only
   // when it is none.
   size_t end = text.size();
-  std::optional<int> item = item_by_key(text.substr(pos));
-  if (!item) {
+  int item = item_row_by_key(text.substr(pos));
+  if (item < 0) {
     end = text.find(' ', pos);
     if (end == std::string_view::npos) end = text.size();
-    item = item_by_key(text.substr(pos, end - pos));
+    item = item_row_by_key(text.substr(pos, end - pos));
   }
 
   GamePlayer& player = *game.players[P];
   player.item_pickups += 1;
   // A text that is a client number and a key of the item table holds no flag name, which
   // spares most lines the search.
-  const bool plain_item = item && end == text.size();
+  const bool plain_item = item >= 0 && end == text.size();
   if (!plain_item && text.find("team_CTF") != std::string_view::npos) {
     touch_flag(line, game, text, P);
-  } else if (item) {
-    player.items[*item] += 1;
-    game.items[*item] += 1;
+  } else if (item >= 0) {
+    player.items[item] += 1;
+    game.items[item] += 1;
   } else {
     warn_log_line(LogWarning::kUnknownItem, "Unknown item : %.*s\n", static_cast<int>(text.size()),
                   text.data());

@@ -113,7 +113,7 @@ bool same_text(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<int> item_by_key(std::string_view name) {
+int item_row_by_key(std::string_view name) {
   // Every Item line of a log is looked up here. Each slot holds the one row whose key
   // falls there (checked when the table is built), so a lookup costs one comparison.
   static const std::array<int8_t, 256> row_of_slot = [] {
@@ -125,17 +125,23 @@ std::optional<int> item_by_key(std::string_view name) {
     }
     return rows;
   }();
-  if (name.empty()) return std::nullopt;
+  if (name.empty()) return -1;
   const int row = row_of_slot[key_slot(name)];
   if (row >= 0) {
     if (same_text(kItemTable[row].key, name)) return row;
-    return std::nullopt;
+    return -1;
   }
-  if (row == -1) return std::nullopt;
+  if (row == -1) return -1;
   for (int i = 0; i < kItems; ++i) {
     if (kItemTable[i].key == name) return i;
   }
-  return std::nullopt;
+  return -1;
+}
+
+std::optional<int> item_by_key(std::string_view name) {
+  const int row = item_row_by_key(name);
+  if (row < 0) return std::nullopt;
+  return row;
 }
 
 std::optional<int> item_by_tag(std::string_view word) {

@@ -105,6 +105,9 @@ extern const GameTypeRow kGameTypeTable[kGameTypes];
 
 // The row whose key equals name exactly, or none.
 std::optional<int> item_by_key(std::string_view name);
+// The same as a plain number, -1 for none: every Item line of a log is looked up, and an
+// optional made there goes through memory.
+int item_row_by_key(std::string_view name);
 // The item row whose tag word equals word exactly (never rows 26 and 27), or none.
 std::optional<int> item_by_tag(std::string_view word);
 // The item group row whose tag word equals word exactly, or none.
