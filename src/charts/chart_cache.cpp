@@ -11,14 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "charts/png_writer.h"
 #include "tools/file_handle.h"
+#include "tools/zel_iarray.h"
+#include "tools/zel_parray.h"
 
 namespace {
 
 // The first line of a cache file; a file of another version is an empty cache.
-constexpr std::string_view kHeader = "korvane chart cache 1\n";
+constexpr std::string_view kHeader = "korvane chart cache 2\n";
 
 constexpr uint64_t kMul1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
@@ -91,27 +94,51 @@ bool fits_on_a_line(std::string_view name) {
   return !name.empty() && name.find_first_of("\t\n") == std::string_view::npos;
 }
 
+// Chains the numbers into h, each as 4 bytes, lowest first.
+uint64_t hash_numbers(std::initializer_list<int64_t> numbers, uint64_t h) {
+  uint8_t bytes[64];
+  size_t size = 0;
+  for (int64_t number : numbers) {
+    for (int i = 0; i < 4; ++i)
+      bytes[size++] = static_cast<uint8_t>(static_cast<uint64_t>(number) >> (8 * i));
+  }
+  return hash_bytes(bytes, size, h);
+}
+
+// Chains a list of arrays into h: how many, then each array's length and numbers (a
+// missing list or array counts as -1).
+uint64_t hash_arrays(const zel_parray* list, uint64_t h) {
+  if (!list) return hash_numbers({-1}, h);
+  h = hash_numbers({list->count}, h);
+  for (int32_t k = 0; k < list->count; ++k) {
+    const auto* array = static_cast<const zel_iarray*>(list->elems[k]);
+    if (!array) {
+      h = hash_numbers({-1}, h);
+      continue;
+    }
+    h = hash_numbers({array->count}, h);
+    h = hash_bytes(reinterpret_cast<const uint8_t*>(array->elems),
+                   static_cast<size_t>(array->count) * sizeof(int32_t), h);
+  }
+  return h;
+}
+
 }  // namespace
 
-uint64_t chart_hash(const TimelineImage& image, const std::array<Rgb, kPaletteSize>& colors) {
+uint64_t chart_hash(const ChartSeries& series, const std::array<Rgb, kPaletteSize>& colors) {
   const char* signature = png_writer_signature();
   uint64_t h = hash_bytes(reinterpret_cast<const uint8_t*>(signature), std::strlen(signature), 0);
-  uint8_t size[8];
-  for (int i = 0; i < 4; ++i) {
-    size[i] = static_cast<uint8_t>(static_cast<uint32_t>(image.width) >> (8 * i));
-    size[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(image.height) >> (8 * i));
-  }
-  h = hash_bytes(size, sizeof size, h);
+  const ChartArgs& args = series.args;
+  h = hash_numbers({kChartDrawingVersion, args.width, args.height, args.offset_x, args.offset_y,
+                    args.margin_right, args.margin_top},
+                   h);
   uint8_t table[kPaletteSize * 3];
   for (size_t i = 0; i < colors.size(); ++i) {
     for (size_t c = 0; c < 3; ++c)
       table[i * 3 + c] = colors[i][c];
   }
   h = hash_bytes(table, sizeof table, h);
-  const size_t pixels = image.pixels && image.width > 0 && image.height > 0
-                            ? static_cast<size_t>(image.width) * static_cast<size_t>(image.height)
-                            : 0;
-  return hash_bytes(image.pixels.get(), pixels, h);
+  return hash_arrays(series.ys, hash_arrays(series.xs, h));
 }
 
 std::optional<ChartRecords> parse_chart_cache(std::string_view text) {

@@ -1,11 +1,11 @@
 #pragma once
-// Spares a run over the site of an earlier run the compression of the charts whose files
-// already hold the bytes it would write. The output folder keeps, in the hidden file
-// ".korvane-charts", one line per chart of the last run that came to its end: the chart's
-// file name, the hash of everything its PNG bytes depend on, and the size and modification
-// time of the file as that run left it. A chart drawn with the recorded hash whose file
-// still has the recorded size and modification time is kept as it stands: it is not
-// opened, and not compressed again.
+// Spares a run over the site of an earlier run the drawing and compression of the charts
+// whose files already hold the bytes it would write. The output folder keeps, in the
+// hidden file ".korvane-charts", one line per chart of the last run that came to its end:
+// the chart's file name, the hash of everything its PNG bytes depend on, and the size and
+// modification time of the file as that run left it. A chart with the recorded hash whose
+// file still has the recorded size and modification time is kept as it stands: it is not
+// opened, and not compressed again (nor drawn, when the pool decides before drawing).
 
 #include <array>
 #include <cstdint>
@@ -22,9 +22,11 @@
 
 inline constexpr char kChartCacheName[] = ".korvane-charts";
 
-// The 64-bit hash of everything the PNG bytes of a chart depend on: the writer's signature
-// (png_writer_signature), the width and height, the 256 colours and every pixel.
-uint64_t chart_hash(const TimelineImage& image, const std::array<Rgb, kPaletteSize>& colors);
+// The 64-bit hash of everything the PNG bytes of a chart depend on, taken before it is
+// drawn: the writer's signature (png_writer_signature), the drawing's version
+// (kChartDrawingVersion), the chart's settings (size, offsets, margins), every point of
+// its series and the 256 colours.
+uint64_t chart_hash(const ChartSeries& series, const std::array<Rgb, kPaletteSize>& colors);
 
 // What the cache holds of one chart file: the hash of the chart written into it, and its
 // stamp once the file is complete (none while it is being written, or when it could not

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/chart_images.h"
@@ -20,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 
-using testing_support::noise_image;
-
 // Sets the modification time of path; the stamp it then has.
 FileStamp set_time(const std::string& path, int64_t seconds, int64_t nanoseconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
@@ -29,38 +28,52 @@ FileStamp set_time(const std::string& path, int64_t seconds, int64_t nanoseconds
   return file_stamp(path.c_str()).value_or(FileStamp{-1, 0, 0});
 }
 
+// The hash is taken from what a chart is drawn from, so that a kept chart need not be
+// drawn: every point, every setting and every colour counts.
 TEST(ChartHash, FollowsEverythingThePngBytesDependOn) {
-  auto palette = palette_new();
-  const TimelineImage image = noise_image(40, 10, 1);
-  const uint64_t hash = chart_hash(image, palette->colors);
-  EXPECT_EQ(chart_hash(noise_image(40, 10, 1), palette->colors), hash) << "the same chart";
+  using testing_support::Points;
+  using testing_support::SeriesSet;
+  struct Chart {
+    std::vector<Points> series{{{0, 10, 20}, {0, 1, 3}}, {{0, 15}, {0, -2}}};
+    ChartArgs args;
+    std::array<Rgb, kPaletteSize> colors = palette_new()->colors;
+    uint64_t hash() const { return chart_hash(SeriesSet(series).series(args), colors); }
+  };
+  const uint64_t hash = Chart().hash();
+  EXPECT_EQ(Chart().hash(), hash) << "the same chart";
 
   struct Case {
     const char* what;
-    std::function<void(TimelineImage&, std::array<Rgb, kPaletteSize>&)> change;
+    std::function<void(Chart&)> change;
   };
   const Case cases[] = {
-      {"the first pixel", [](TimelineImage& i, auto&) { i.pixels[0] ^= 1; }},
-      {"a pixel in the middle", [](TimelineImage& i, auto&) { i.pixels[203] ^= 0x80; }},
-      {"the last pixel", [](TimelineImage& i, auto&) { i.pixels[399] ^= 1; }},
-      {"two pixels swapped",
-       [](TimelineImage& i, auto&) {
-         i.pixels[8] = 1;
-         i.pixels[16] = 2;
+      {"a time", [](Chart& c) { c.series[0].x[1] = 11; }},
+      {"a value", [](Chart& c) { c.series[1].y[1] = -3; }},
+      {"a point more", [](Chart& c) { c.series[1].x.push_back(30), c.series[1].y.push_back(0); }},
+      {"a series more",
+       [](Chart& c) {
+         c.series.push_back({{0}, {0}});
        }},
-      {"width and height swapped",
-       [](TimelineImage& i, auto&) {
-         i.width = 10;
-         i.height = 40;
+      {"the series swapped", [](Chart& c) { std::swap(c.series[0], c.series[1]); }},
+      {"a value moved into the next series",
+       [](Chart& c) {
+         c.series[0].y.pop_back();
+         c.series[1].y.insert(c.series[1].y.begin(), 3);
        }},
-      {"a colour of the lines", [](TimelineImage&, auto& colors) { colors[1][0] ^= 1; }},
-      {"the last colour", [](TimelineImage&, auto& colors) { colors[255][2] ^= 0x40; }},
+      {"the width", [](Chart& c) { c.args.width += 1; }},
+      {"the height", [](Chart& c) { c.args.height += 1; }},
+      {"width and height swapped", [](Chart& c) { std::swap(c.args.width, c.args.height); }},
+      {"the left offset", [](Chart& c) { c.args.offset_x = 3; }},
+      {"the bottom offset", [](Chart& c) { c.args.offset_y = 3; }},
+      {"the right margin", [](Chart& c) { c.args.margin_right = 3; }},
+      {"the top margin", [](Chart& c) { c.args.margin_top = 3; }},
+      {"a colour of the lines", [](Chart& c) { c.colors[1][0] ^= 1; }},
+      {"the last colour", [](Chart& c) { c.colors[255][2] ^= 0x40; }},
   };
   for (const Case& c : cases) {
-    TimelineImage changed = noise_image(40, 10, 1);
-    auto colors = palette->colors;
-    c.change(changed, colors);
-    EXPECT_NE(chart_hash(changed, colors), hash) << c.what;
+    Chart changed;
+    c.change(changed);
+    EXPECT_NE(changed.hash(), hash) << c.what;
   }
 }
 
@@ -71,7 +84,7 @@ TEST(ChartCacheText, ReadsBackWhatItWrites) {
   records["being-written.png"] = {7, std::nullopt};
   const std::string text = chart_cache_text(records);
   EXPECT_EQ(text,
-            "korvane chart cache 1\n"
+            "korvane chart cache 2\n"
             "00_fragtimeline.png\t0123456789abcdef\t1234\t1700000000\t999999999\n"
             "b.png\t0000000000000001\t0\t-5\t0\n");
   records.erase("being-written.png");
@@ -83,13 +96,13 @@ TEST(ChartCacheText, ReadsBackWhatItWrites) {
     EXPECT_EQ(back.hash, record.hash) << name;
     EXPECT_EQ(back.stamp, record.stamp) << name;
   }
-  const std::optional<ChartRecords> empty = parse_chart_cache("korvane chart cache 1\n");
+  const std::optional<ChartRecords> empty = parse_chart_cache("korvane chart cache 2\n");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 }
 
 TEST(ChartCacheText, AnythingButAWholeCacheIsNoCache) {
-  const std::string header = "korvane chart cache 1\n";
+  const std::string header = "korvane chart cache 2\n";
   const std::string good = "a.png\t0123456789abcdef\t10\t20\t30\n";
   struct Case {
     const char* what;
@@ -98,7 +111,7 @@ TEST(ChartCacheText, AnythingButAWholeCacheIsNoCache) {
   const Case cases[] = {
       {"empty", ""},
       {"no first line", good},
-      {"another version", "korvane chart cache 2\n" + good},
+      {"another version", "korvane chart cache 1\n" + good},
       {"a cut last line", header + good + "b.png\t0123456789abcdef\t10\t20\t3"},
       {"a short hash", header + "a.png\t123456789abcdef\t10\t20\t30\n"},
       {"a long hash", header + "a.png\t00123456789abcdef\t10\t20\t30\n"},
@@ -261,7 +274,7 @@ TEST(ChartCache, SavesThisRunsCompleteChartsForTheNextRun) {
     ASSERT_TRUE(cache.save());
   }
   EXPECT_EQ(read_file(site.cache_file),
-            "korvane chart cache 1\n"
+            "korvane chart cache 2\n"
             "a.png\t000000000000002a\t20\t1600000000\t123456789\n"
             "b.png\t0000000000000007\t13\t1600000001\t5\n");
   std::vector<std::string> files;

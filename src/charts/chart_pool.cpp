@@ -44,10 +44,22 @@ void ChartPool::fail(const char* message) {
   failed_reported_ = true;
 }
 
-void ChartPool::store(std::string_view name, TimelineImage image, const Palette& palette) {
-  if (failed_reported_) return;
+void ChartPool::store(std::string_view name, const ChartSeries& series, const Palette& palette) {
+  const bool quiet = draws_quietly(series);
+  if (quiet && failed_reported_) return;
   std::optional<uint64_t> hash;
-  if (hashes(name)) hash = chart_hash(image, palette.colors);
+  if (hashes(name)) hash = chart_hash(series, palette.colors);
+  if (quiet && hash && series.args.width > 0 && series.args.height > 0) {
+    // Decided before drawing, in the order store_hashed decides: a kept chart is not drawn.
+    report_failure();
+    if (failed_reported_) return;
+    if (cache_->keeps(name, *hash)) {
+      folder_.keep(name);  // one of the site's files, as it stands
+      return;
+    }
+  }
+  TimelineImage image = draw_timeline(series.xs, series.ys, series.args);
+  if (failed_reported_ || !image.pixels) return;
   store_hashed(name, std::move(image), palette, hash);
 }
 

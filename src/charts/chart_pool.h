@@ -40,6 +40,12 @@ class ChartPool : public ChartSink {
   ChartPool(const ChartPool&) = delete;
   ChartPool& operator=(const ChartPool&) = delete;
 
+  // Draws the chart and writes it to the file name (relative to the folder) with the
+  // palette's colours, as store_hashed does; a chart the cache keeps (ChartCache::keeps,
+  // on chart_hash) is not drawn at all, unless its drawing prints messages (a series
+  // missing, draws_quietly), which then come in their place.
+  void store(std::string_view name, const ChartSeries& series, const Palette& palette) override;
+
   // Writes the drawn image to the chart file name (relative to the folder) with the
   // palette's colours: the file is begun here and compressed by a worker. When it cannot
   // be begun, prints "  png_write_error" and the failure line, and the pool has failed; a
@@ -48,11 +54,8 @@ class ChartPool : public ChartSink {
   // Waits while the workers are behind. Nothing is begun when the cache keeps the file as
   // it stands (ChartCache::keeps). A name handed over before is begun again only once
   // every chart handed over is in its file, so the last chart stored to a name is the one
-  // the file holds.
-  void store(std::string_view name, TimelineImage image, const Palette& palette) override;
-
-  // store() of a chart whose cache hash was computed already (on the thread that drew it):
-  // hash is chart_hash(image, palette.colors) when hashes(name), and none otherwise.
+  // the file holds. hash is chart_hash of what the image was drawn from when hashes(name)
+  // (taken on the thread that drew it), and none otherwise.
   void store_hashed(std::string_view name, TimelineImage image, const Palette& palette,
                     std::optional<uint64_t> hash);
 

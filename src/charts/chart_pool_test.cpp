@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "log/fatal_error.h"
@@ -21,6 +24,30 @@ namespace {
 
 using testing_support::noise_image;
 using testing_support::read_file;
+
+// A stand-in for the hash of what image was drawn from: its size, pixels and colours.
+uint64_t image_hash(const TimelineImage& image, const Palette& palette) {
+  uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](uint64_t byte) { h = (h ^ byte) * 1099511628211ull; };
+  add(static_cast<uint64_t>(image.width));
+  add(static_cast<uint64_t>(image.height));
+  for (size_t i = 0; i < static_cast<size_t>(image.width) * static_cast<size_t>(image.height); ++i)
+    add(image.pixels[i]);
+  for (const Rgb& color : palette.colors) {
+    for (uint8_t c : color)
+      add(c);
+  }
+  return h;
+}
+
+// Hands a drawn image to the pool as a page's chart comes, with its hash when the pool
+// records the name.
+void store_image(ChartPool& pool, std::string_view name, TimelineImage image,
+                 const Palette& palette) {
+  std::optional<uint64_t> hash;
+  if (pool.hashes(name)) hash = image_hash(image, palette);
+  pool.store_hashed(name, std::move(image), palette, hash);
+}
 
 // Equal bytes; on a difference only the sizes are shown, not the binary text.
 testing::AssertionResult same_bytes(const std::string& written, const std::string& expected) {
@@ -60,7 +87,7 @@ TEST(ChartPool, WritesEveryChartAsWritePngDoes) {
       // In place of a file that held more: the chart file holds just the new image.
       const std::string name = "pooled" + std::to_string(i);
       dir.write("site/" + name, std::string(400000, 'o') + "old");
-      pool.store(name, std::move(image), *palette);
+      store_image(pool, name, std::move(image), *palette);
     }
     EXPECT_TRUE(pool.finish());
   }
@@ -81,8 +108,8 @@ TEST(ChartPool, ANameStoredAgainHoldsTheLastChart) {
     {
       auto folder = output_at(dir.path() / "site");
       ChartPool pool(2, *folder);
-      pool.store("chart.png", noise_image(600, 600, round), *palette);
-      pool.store("chart.png", noise_image(300, 200, round + 100), *palette);
+      store_image(pool, "chart.png", noise_image(600, 600, round), *palette);
+      store_image(pool, "chart.png", noise_image(300, 200, round + 100), *palette);
       EXPECT_TRUE(pool.finish());
     }
     EXPECT_TRUE(same_bytes(
@@ -103,9 +130,9 @@ TEST(ChartPool, WithACacheKeepsTheChartsThatWouldComeOutTheSame) {
     auto output = output_at(folder);
     ChartCache cache(*output);
     ChartPool pool(2, *output, &cache);
-    pool.store("a.png", noise_image(200, 100, 1), *palette);
-    pool.store("b.png", noise_image(200, 100, 2), *palette);
-    pool.store("c.png", noise_image(200, 100, 3), *palette);
+    store_image(pool, "a.png", noise_image(200, 100, 1), *palette);
+    store_image(pool, "b.png", noise_image(200, 100, 2), *palette);
+    store_image(pool, "c.png", noise_image(200, 100, 3), *palette);
     EXPECT_TRUE(pool.finish());
     ASSERT_TRUE(cache.save());
   }
@@ -123,11 +150,11 @@ TEST(ChartPool, WithACacheKeepsTheChartsThatWouldComeOutTheSame) {
   ChartCache cache(*output);
   {
     ChartPool pool(2, *output, &cache);
-    pool.store("a.png", noise_image(200, 100, 1), *palette);
-    pool.store("b.png", noise_image(200, 100, 22), *palette);
+    store_image(pool, "a.png", noise_image(200, 100, 1), *palette);
+    store_image(pool, "b.png", noise_image(200, 100, 22), *palette);
     auto brighter = palette_new();
     brighter->colors[200] = {1, 2, 3};
-    pool.store("c.png", noise_image(200, 100, 3), *brighter);
+    store_image(pool, "c.png", noise_image(200, 100, 3), *brighter);
     EXPECT_TRUE(pool.finish());
   }
   EXPECT_EQ(file_stamp(a.c_str()), records["a.png"].stamp) << "kept";
@@ -153,7 +180,7 @@ TEST(ChartPool, WithACacheALinkInPlaceOfAChartIsReplaced) {
     auto output = output_at(folder);
     ChartCache cache(*output);
     ChartPool pool(1, *output, &cache);
-    pool.store("a.png", noise_image(20, 10, 1), *palette);
+    store_image(pool, "a.png", noise_image(20, 10, 1), *palette);
     EXPECT_TRUE(pool.finish());
     ASSERT_TRUE(cache.save());
   }
@@ -164,7 +191,7 @@ TEST(ChartPool, WithACacheALinkInPlaceOfAChartIsReplaced) {
   auto output = output_at(folder);
   ChartCache cache(*output);
   ChartPool pool(1, *output, &cache);
-  pool.store("a.png", noise_image(20, 10, 1), *palette);
+  store_image(pool, "a.png", noise_image(20, 10, 1), *palette);
   EXPECT_TRUE(pool.finish());
   EXPECT_FALSE(std::filesystem::is_symlink(folder + "/a.png"));
   EXPECT_EQ(read_file(folder + "/a.png"), before);
@@ -180,8 +207,8 @@ TEST(ChartPool, AFileThatCannotBeBegunIsReportedWhenHandedOver) {
   std::filesystem::create_directories(dir.path() / "site" / "x.png");
   ChartPool pool(2, *folder);
   CaptureStderr();
-  pool.store("x.png", noise_image(4, 4, 1), *palette);
-  pool.store("y.png", noise_image(4, 4, 2), *palette);
+  store_image(pool, "x.png", noise_image(4, 4, 1), *palette);
+  store_image(pool, "y.png", noise_image(4, 4, 2), *palette);
   EXPECT_EQ(GetCapturedStderr(), "  png_write_error\nfailed to write '" +
                                      (dir.path() / "site" / "x.png").string() +
                                      "': Is a directory\n");
@@ -211,8 +238,8 @@ TEST(ChartPoolDeathTest, ALibraryErrorInAWorkerEndsTheRunWithItsMessage) {
         testing_support::limit_file_size(4096);
         auto folder = output_at(dir.path() / "site");
         ChartPool pool(2, *folder);
-        pool.store("big.png", noise_image(256, 256, 3), *palette);
-        pool.store("fine.png", noise_image(8, 8, 4), *palette);
+        store_image(pool, "big.png", noise_image(256, 256, 3), *palette);
+        store_image(pool, "fine.png", noise_image(8, 8, 4), *palette);
         (void)pool.finish();
       },
       testing::ExitedWithCode(255),
@@ -233,8 +260,8 @@ TEST(ChartPoolDeathTest, ALibraryErrorLeavesNoCacheThatCouldKeepAChartItRewrote)
     auto folder = output_at(site);
     ChartCache cache(*folder);
     ChartPool pool(2, *folder, &cache);
-    pool.store("a.png", noise_image(40, 40, 1), *palette);
-    pool.store("b.png", noise_image(40, 40, 2), *palette);
+    store_image(pool, "a.png", noise_image(40, 40, 1), *palette);
+    store_image(pool, "b.png", noise_image(40, 40, 2), *palette);
     EXPECT_TRUE(pool.finish());
     ASSERT_TRUE(cache.save());
   }
@@ -247,8 +274,8 @@ TEST(ChartPoolDeathTest, ALibraryErrorLeavesNoCacheThatCouldKeepAChartItRewrote)
         auto folder = output_at(site);
         ChartCache cache(*folder);
         ChartPool pool(2, *folder, &cache);
-        pool.store("a.png", noise_image(40, 40, 11), *palette);
-        pool.store("b.png", noise_image(256, 256, 3), *palette);
+        store_image(pool, "a.png", noise_image(40, 40, 11), *palette);
+        store_image(pool, "b.png", noise_image(256, 256, 3), *palette);
         (void)pool.finish();
         (void)cache.save();
       },
@@ -271,7 +298,7 @@ TEST(ChartPoolDeathTest, ChartsHandedOverAreCompleteWhenThePageThreadEndsTheRun)
       {
         auto folder = output_at(dir.path() / "site");
         ChartPool pool(1, *folder);
-        pool.store("big.png", noise_image(1024, 1024, 5), *palette);
+        store_image(pool, "big.png", noise_image(1024, 1024, 5), *palette);
         fatal_error("tag-error\n");
       },
       testing::ExitedWithCode(255), "^tag-error\n$");
@@ -290,8 +317,8 @@ TEST(ChartPoolDeathTest, EveryPoolFinishesItsChartsWhenTheRunEnds) {
         auto second = output_at(dir.path() / "second");
         ChartPool one(1, *first);
         ChartPool two(1, *second);
-        one.store("chart.png", noise_image(700, 700, 6), *palette);
-        two.store("chart.png", noise_image(700, 700, 7), *palette);
+        store_image(one, "chart.png", noise_image(700, 700, 6), *palette);
+        store_image(two, "chart.png", noise_image(700, 700, 7), *palette);
         fatal_error("tag-error\n");
       },
       testing::ExitedWithCode(255), "^tag-error\n$");
@@ -301,6 +328,50 @@ TEST(ChartPoolDeathTest, EveryPoolFinishesItsChartsWhenTheRunEnds) {
   EXPECT_TRUE(
       same_bytes(read_file(dir.path() / "second" / "chart.png"),
                  written_at_once(dir.path() / "direct.png", noise_image(700, 700, 7), *palette)));
+}
+
+// A chart given by its series is drawn and written; in a run over that site, the same
+// series keep the file as it stands (it is not drawn again), changed series write it
+// anew, and a chart whose series are missing is drawn all the same, so the library's
+// messages about them come in every run.
+TEST(ChartPool, KeepsAChartOfTheSameSeriesAndStillDrawsOneWithSeriesMissing) {
+  using testing_support::SeriesSet;
+  testing_support::TempDir dir;
+  auto palette = palette_new();
+  const std::string folder = (dir.path() / "site").string();
+  const SeriesSet lines({{{0, 10, 20}, {0, 2, 1}}, {{0, 5}, {0, 3}}});
+  const SeriesSet changed({{{0, 10, 20}, {0, 2, 2}}, {{0, 5}, {0, 3}}});
+  const SeriesSet none({});
+  ChartArgs args;
+  args.width = 60;
+  args.height = 20;
+  // Each run: the console, and the modification times of the files after it.
+  const auto run = [&](const SeriesSet& a) {
+    auto output = output_at(folder);
+    ChartCache cache(*output);
+    CaptureStderr();
+    {
+      ChartPool pool(2, *output, &cache);
+      pool.store("a.png", a.series(args), *palette);
+      pool.store("none.png", none.series(args), *palette);
+      EXPECT_TRUE(pool.finish());
+    }
+    const std::string console = GetCapturedStderr();
+    EXPECT_TRUE(cache.save());
+    return std::make_pair(console, std::make_pair(file_stamp((folder + "/a.png").c_str()),
+                                                  file_stamp((folder + "/none.png").c_str())));
+  };
+  const auto first = run(lines);
+  EXPECT_NE(first.first.find("out of bounds-access"), std::string::npos) << first.first;
+  const auto again = run(lines);
+  EXPECT_EQ(again.first, first.first) << "the missing series spoke again";
+  EXPECT_EQ(again.second.first, first.second.first) << "a.png was kept";
+  const auto other = run(changed);
+  EXPECT_EQ(other.first, first.first);
+  EXPECT_NE(other.second.first, first.second.first) << "a.png was written anew";
+  const TimelineImage drawn = draw_timeline(changed.xs(), changed.ys(), args);
+  EXPECT_TRUE(same_bytes(read_file(folder + "/a.png"),
+                         written_at_once(dir.path() / "direct.png", drawn, *palette)));
 }
 
 }  // namespace

@@ -128,6 +128,15 @@ void draw_series(Canvas& canvas, const Frame& f, const zel_iarray* xs, const zel
 
 }  // namespace
 
+bool draws_quietly(const ChartSeries& series) {
+  const int32_t lines = series.xs ? series.xs->count : 0;
+  if (lines < 1 || !series.ys || series.ys->count < lines) return false;
+  for (int32_t k = 0; k < series.ys->count; ++k) {
+    if (!series.ys->elems[k] || (k < lines && !series.xs->elems[k])) return false;
+  }
+  return true;
+}
+
 TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const ChartArgs& args) {
   TimelineImage image;
   image.width = args.width;

@@ -25,6 +25,25 @@ struct ChartArgs {
 
 inline constexpr uint8_t kBaseLineValue = 8;
 
+// The version of the drawing: the chart cache keeps a chart file by a hash of what is
+// drawn (the series, the settings, the colours), not of the pixels, so that a run over an
+// earlier site need not draw the charts it keeps. Raise it with every change to what
+// draw_timeline draws for given series and settings, or the charts of earlier runs would
+// be kept as they are.
+inline constexpr int kChartDrawingVersion = 1;
+
+// What a chart is drawn from: the lists of its x and y arrays (series k at index k of
+// both; the lists only lend the arrays) and where and how big it is drawn.
+struct ChartSeries {
+  const zel_parray* xs = nullptr;
+  const zel_parray* ys = nullptr;
+  ChartArgs args;
+};
+
+// Whether draw_timeline finds every series it reads (at least one, a y array for each x
+// array, none missing): it then prints nothing.
+bool draws_quietly(const ChartSeries& series);
+
 struct PixelFree {
   void operator()(uint8_t* p) const { std::free(p); }
 };

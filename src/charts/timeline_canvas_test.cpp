@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "testing/chart_images.h"
 #include "testing/temp_dir.h"
 #include "tools/zel_iarray.h"
 
@@ -16,38 +18,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-struct Points {
-  std::vector<int32_t> x;
-  std::vector<int32_t> y;
-};
-
-// Series given as plain numbers, and the two lists draw_timeline reads.
-class SeriesSet {
- public:
-  explicit SeriesSet(const std::vector<Points>& series) {
-    for (const Points& s : series) {
-      xs_arrays_.emplace_back(to_array(s.x));
-      ys_arrays_.emplace_back(to_array(s.y));
-      zel_parray_push(xs_.get(), xs_arrays_.back().get());
-      zel_parray_push(ys_.get(), ys_arrays_.back().get());
-    }
-  }
-  const zel_parray* xs() const { return xs_.get(); }
-  const zel_parray* ys() const { return ys_.get(); }
-
- private:
-  static zel_iarray_ptr to_array(const std::vector<int32_t>& values) {
-    zel_iarray_ptr a(zel_iarray_new(4));
-    for (int32_t v : values)
-      zel_iarray_push(a.get(), v);
-    return a;
-  }
-
-  std::vector<zel_iarray_ptr> xs_arrays_;
-  std::vector<zel_iarray_ptr> ys_arrays_;
-  zel_parray_ptr xs_{zel_parray_new(4)};
-  zel_parray_ptr ys_{zel_parray_new(4)};
-};
+using testing_support::Points;
+using testing_support::SeriesSet;
 
 // The image row by row from the top: '.' for 0, the digit of a value up to 9.
 std::vector<std::string> rows_of(const TimelineImage& image) {
@@ -217,6 +189,33 @@ TEST(DrawTimeline, OffsetsMoveTheOriginAndMarginsShrinkTheArea) {
   EXPECT_EQ(rows,
             (std::vector<std::string>{"..........", "....1111..", "..........", "...1......",
                                       "..1.......", "..........", "..8888888.", ".........."}));
+}
+
+// The chart cache keeps the charts of an earlier run by what they are drawn from and the
+// drawing's version: a change to the drawing must come with a new version. This pins the
+// pixels of a few charts (steep, flat, negative, clipped, offset) to the version.
+TEST(DrawTimeline, TheDrawingVersionNamesWhatIsDrawn) {
+  uint64_t h = 14695981039346656037ull;
+  const auto draw = [&h](const std::vector<Points>& series, const ChartArgs& args) {
+    const SeriesSet set(series);
+    const TimelineImage image = draw_timeline(set.xs(), set.ys(), args);
+    for (size_t i = 0; i < static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+         ++i)
+      h = (h ^ image.pixels[i]) * 1099511628211ull;
+  };
+  ChartArgs offset;
+  offset.offset_x = 7;
+  offset.offset_y = 5;
+  offset.margin_right = 9;
+  offset.margin_top = 4;
+  draw({{{0, 10, 20, 400}, {0, 3, 50, -4}}, {{0, 300}, {0, 7}}}, ChartArgs());
+  draw({{{0, 1, 2, 3}, {0, 0, 0, 0}}}, sized(40, 9));
+  draw({{{-5, 30, 31, 90}, {0, -9, 12, 12}}, {{0, 45}, {0, 200}}}, offset);
+  draw({{{0, 1000}, {0, 1}}}, sized(7, 300));
+  EXPECT_EQ(std::make_pair(kChartDrawingVersion, h),
+            std::make_pair(1, uint64_t{6366856184586734469ull}))
+      << "the drawing changed: raise kChartDrawingVersion, or the charts of earlier runs are "
+         "kept as they are, and pin the new pixels' hash with it";
 }
 
 TEST(DrawTimeline, EmptyListsPrintTheMissingSeriesAndDrawTheBaseLine) {

@@ -40,8 +40,7 @@ void write_chart(std::FILE* out, const char* file_name, const ChartArgs& args,
     (void)render_timeline(path.c_str(), series.xs.get(), series.ys.get(), args, palette);
     return;
   }
-  TimelineImage image = draw_timeline(series.xs.get(), series.ys.get(), args);
-  if (image.pixels) pool->store(file_name, std::move(image), palette);
+  pool->store(file_name, ChartSeries{series.xs.get(), series.ys.get(), args}, palette);
 }
 
 // The red team's series, then the blue team's.

@@ -17,11 +17,13 @@ class ChartRecorder : public ChartSink {
   ChartRecorder(PageRender& render, ConsoleCapture& console, const ChartPool* pool)
       : render_(render), console_(console), pool_(pool) {}
 
-  void store(std::string_view name, TimelineImage image, const Palette& palette) override {
+  void store(std::string_view name, const ChartSeries& series, const Palette& palette) override {
+    TimelineImage image = draw_timeline(series.xs, series.ys, series.args);
+    if (!image.pixels) return;
     PageRender::Chart chart;
     chart.console_before = console_.take();
     chart.name = name;
-    if (pool_ && pool_->hashes(name)) chart.hash = chart_hash(image, palette.colors);
+    if (pool_ && pool_->hashes(name)) chart.hash = chart_hash(series, palette.colors);
     chart.image = std::move(image);
     chart.palette = &palette;
     render_.charts.push_back(std::move(chart));
