@@ -58,13 +58,30 @@ void ChartPool::store(std::string_view name, const ChartSeries& series, const Pa
       return;
     }
   }
+  if (quiet && !workers_.empty()) {
+    // Drawn by the worker: the page thread only makes the blank image the file is begun
+    // with, and copies the lists of series.
+    TimelineImage image = blank_timeline(series.args);
+    if (failed_reported_ || !image.pixels) return;
+    Drawing drawing{zel_parray_ptr(zel_parray_copy(series.xs)),
+                    zel_parray_ptr(zel_parray_copy(series.ys)), series.args};
+    if (drawing.xs && drawing.ys) {
+      hand_over(name, std::move(image), palette, hash, std::move(drawing));
+      return;
+    }
+  }
   TimelineImage image = draw_timeline(series.xs, series.ys, series.args);
   if (failed_reported_ || !image.pixels) return;
   store_hashed(name, std::move(image), palette, hash);
 }
 
 void ChartPool::store_hashed(std::string_view name, TimelineImage image, const Palette& palette,
-                             std::optional<uint64_t> drawn_hash) {
+                             std::optional<uint64_t> hash) {
+  hand_over(name, std::move(image), palette, hash, std::nullopt);
+}
+
+void ChartPool::hand_over(std::string_view name, TimelineImage image, const Palette& palette,
+                          std::optional<uint64_t> drawn_hash, std::optional<Drawing> drawing) {
   report_failure();
   if (failed_reported_) return;
   const bool recorded = hashes(name) && drawn_hash;
@@ -112,6 +129,7 @@ void ChartPool::store_hashed(std::string_view name, TimelineImage image, const P
     slot_free_.wait(lock, [this] { return waiting_ < slots_.size(); });
     Job& job = slots_[(head_ + waiting_) % slots_.size()];
     job.image = std::move(image);
+    job.drawing = std::move(drawing);
     job.encoding = std::move(encoding);
     job.number = handed_over_++;
     job.stamp = stamp;
@@ -172,6 +190,10 @@ void ChartPool::work() {
 
     // The message is copied out and the pixels and the library's state are released
     // before the pool can report itself idle.
+    if (job.drawing) {
+      draw_timeline_into(job.image, job.drawing->xs.get(), job.drawing->ys.get(),
+                         job.drawing->args);
+    }
     std::optional<FileStamp> stamp;
     const PngOutcome how = job.encoding.finish(&stamp);
     std::string failure;

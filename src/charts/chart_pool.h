@@ -26,6 +26,7 @@
 #include "charts/timeline_canvas.h"
 #include "log/exit_hooks.h"
 #include "output/output_folder.h"
+#include "tools/zel_parray.h"
 
 class ChartPool : public ChartSink {
  public:
@@ -42,8 +43,9 @@ class ChartPool : public ChartSink {
 
   // Draws the chart and writes it to the file name (relative to the folder) with the
   // palette's colours, as store_hashed does; a chart the cache keeps (ChartCache::keeps,
-  // on chart_hash) is not drawn at all, unless its drawing prints messages (a series
-  // missing, draws_quietly), which then come in their place.
+  // on chart_hash) is not drawn at all. With workers, a worker draws the chart before it
+  // compresses it; a chart whose drawing prints messages (a series missing,
+  // draws_quietly) is drawn here, so that they come in their place.
   void store(std::string_view name, const ChartSeries& series, const Palette& palette) override;
 
   // Writes the drawn image to the chart file name (relative to the folder) with the
@@ -81,8 +83,17 @@ class ChartPool : public ChartSink {
   void wait_at_exit();
 
  private:
+  // The series a worker draws a blank image from before it compresses it (the lists are
+  // the pool's copies; the arrays they point at are the games', which outlive the pool's
+  // work).
+  struct Drawing {
+    zel_parray_ptr xs;
+    zel_parray_ptr ys;
+    ChartArgs args;
+  };
   struct Job {
     TimelineImage image;
+    std::optional<Drawing> drawing;  // the image is still to be drawn from it
     PngEncoding encoding;
     int64_t number = 0;  // handing-over order
     // Where the stamp of the complete file goes (in the cache), or null. Written by the
@@ -91,6 +102,9 @@ class ChartPool : public ChartSink {
   };
 
   void work();
+  // store_hashed, with the image still to be drawn by the worker when drawing is given.
+  void hand_over(std::string_view name, TimelineImage image, const Palette& palette,
+                 std::optional<uint64_t> hash, std::optional<Drawing> drawing);
   // Reports the earliest failure of a worker not reported yet (see finish()).
   void report_failure();
   // A chart that could not be begun or completed on the page thread: prints message,

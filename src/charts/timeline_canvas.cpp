@@ -137,14 +137,24 @@ bool draws_quietly(const ChartSeries& series) {
   return true;
 }
 
-TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const ChartArgs& args) {
+TimelineImage blank_timeline(const ChartArgs& args) {
   TimelineImage image;
   image.width = args.width;
   image.height = args.height;
   if (args.width <= 0 || args.height <= 0) return image;
   image.pixels.reset(static_cast<uint8_t*>(
       std::calloc(static_cast<size_t>(args.width) * static_cast<size_t>(args.height), 1)));
-  if (!image.pixels) return image;
+  return image;
+}
+
+TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const ChartArgs& args) {
+  TimelineImage image = blank_timeline(args);
+  if (image.pixels) draw_timeline_into(image, xs, ys, args);
+  return image;
+}
+
+void draw_timeline_into(TimelineImage& image, const zel_parray* xs, const zel_parray* ys,
+                        const ChartArgs& args) {
   Canvas canvas(image.pixels.get(), args.width, args.height);
 
   Frame f;
@@ -172,11 +182,10 @@ TimelineImage draw_timeline(const zel_parray* xs, const zel_parray* ys, const Ch
 
   // A first series that ends before the game's start, or a drawing area narrower than
   // nothing, leaves no time axis to draw on: the chart keeps only its base line.
-  if (xmax < 0 || right < f.offset_x) return image;
+  if (xmax < 0 || right < f.offset_x) return;
   for (int32_t k = 0; k < zel_parray_length(xs); ++k) {
     draw_series(canvas, f, series_at(xs, k), series_at(ys, k), static_cast<uint8_t>(k + 1));
   }
-  return image;
 }
 
 bool render_timeline(const char* path, const zel_parray* xs, const zel_parray* ys,

@@ -56,6 +56,15 @@ struct TimelineImage {
   std::unique_ptr<uint8_t[], PixelFree> pixels;
 };
 
+// A chart of the size args gives with every pixel 0 (the background), to be drawn into by
+// draw_timeline_into; no pixels for a width or height of 0, or when memory cannot be had.
+TimelineImage blank_timeline(const ChartArgs& args);
+
+// Draws the series into image, a blank chart of the size args gives, as draw_timeline
+// does: drawing and making the image can so be done on different threads.
+void draw_timeline_into(TimelineImage& image, const zel_parray* xs, const zel_parray* ys,
+                        const ChartArgs& args);
+
 // Draws the series whose x arrays (seconds since the game's start) are in xs and whose y
 // arrays are in ys, series k at index k of both; the lists only lend the arrays. The x
 // range comes from series 0, the y range from all series and always includes 0. Lines
