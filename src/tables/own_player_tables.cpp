@@ -1,5 +1,7 @@
 #include "tables/own_player_tables.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,11 @@ struct Entry {
 // came back has one entry per connection); empty when there is none.
 std::vector<Entry> find_entries(const Game& game, std::string_view name) {
   std::vector<Entry> entries;
+  const auto takes_part = [&game, name](const std::unique_ptr<GamePlayer>& p) {
+    return p->name && *p->name == name && !is_waiting_player(game, *p);
+  };
+  // Most games of the list are not the player's: only theirs are ranked.
+  if (std::none_of(game.players.begin(), game.players.end(), takes_part)) return entries;
   const std::vector<int> order = rank_by_frags(game);
   for (size_t j = 0; j < order.size(); ++j) {
     const GamePlayer& p = *game.players[static_cast<size_t>(order[j])];
