@@ -24,6 +24,7 @@
 #include "pages/tag_dispatch.h"
 #include "pages/template_reader.h"
 #include "pages/template_store.h"
+#include "tables/html_out.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
   bool credit_written = false;
   for (;;) {
     const size_t length = read_template_text(in, buffer, kChunkLimit);
-    if (length > 0 && conditions.output_enabled) std::fwrite(buffer, 1, length, out);
+    if (length > 0 && conditions.output_enabled) write_text(out, std::string_view(buffer, length));
     if (in.at_end()) break;
     if (length == kChunkLimit) continue;
 
@@ -233,7 +234,7 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
       } else if (kinds.system) {
         dispatch_tag(tag, context);
       } else {
-        std::fwrite(tag.data(), 1, tag.size(), out);
+        write_text(out, tag);
       }
     } else if (kinds.section_end) {
       std::string condition(tag);
