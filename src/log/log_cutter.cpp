@@ -85,7 +85,8 @@ void LogCutter::read_block() {
   // The bytes not yet handed over move to the front of a new buffer; the old one lives on
   // in the pieces handed over from it.
   const size_t kept = size_ - head_;
-  std::shared_ptr<char[]> buffer = std::make_shared_for_overwrite<char[]>(kept + block_size_ + kPad);
+  std::shared_ptr<char[]> buffer =
+      std::make_shared_for_overwrite<char[]>(kept + block_size_ + kPad);
   if (kept > 0) std::memcpy(buffer.get(), buffer_.get() + head_, kept);
   searched_ -= head_;
   line_start_ -= head_;

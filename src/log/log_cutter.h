@@ -65,10 +65,10 @@ class LogCutter {
   bool log_ended_ = false;
   bool finished_ = false;
   // Positions within the buffer:
-  size_t head_ = 0;        // the first byte not yet handed over
-  size_t searched_ = 0;    // candidates before it are decided
-  size_t line_start_ = 0;  // a line is looked for from here: after the last line decided
-  size_t part_bytes_ = 0;  // bytes of the current part handed over already
-  int part_games_ = 0;     // InitGame lines of the current part
+  size_t head_ = 0;             // the first byte not yet handed over
+  size_t searched_ = 0;         // candidates before it are decided
+  size_t line_start_ = 0;       // a line is looked for from here: after the last line decided
+  size_t part_bytes_ = 0;       // bytes of the current part handed over already
+  int part_games_ = 0;          // InitGame lines of the current part
   std::deque<LogPiece> ready_;  // pieces cut, in order
 };

@@ -58,10 +58,10 @@ TEST(LogCutter, PartsStartAtInitGameLinesAndKeepEveryByte) {
     size_t parts;  // 0: any number
   };
   const Case cases[] = {
-      {1, 1, 201},          // every game a part, and the lines before the first
-      {1, 1000, 201},       //
-      {100, 7, 0},          // blocks of about a game
-      {300, 300, 0},        //
+      {1, 1, 201},                    // every game a part, and the lines before the first
+      {1, 1000, 201},                 //
+      {100, 7, 0},                    // blocks of about a game
+      {300, 300, 0},                  //
       {size_t{1} << 20, 1 << 20, 4},  // all in one read: parts of kPartGames games
   };
   for (const Case& c : cases) {

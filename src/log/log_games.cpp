@@ -214,9 +214,8 @@ class Workers {
     if (text.empty() && !game) return;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      to_workers_.wait(lock, [&] {
-        return part.text_held < kTextHeld || in_flight_.front().get() == &part;
-      });
+      to_workers_.wait(
+          lock, [&] { return part.text_held < kTextHeld || in_flight_.front().get() == &part; });
       part.text_held += text.size();
       part.results.push_back({std::move(text), std::move(game)});
       if (in_flight_.front().get() != &part || !worth_waking(part)) return;
@@ -259,8 +258,8 @@ class Workers {
   }
 
   size_t block_size_;
-  size_t max_bytes_;       // bytes handed over and not yet read, at most, before a wait
-  size_t max_parts_ = 0;   // parts in flight, at most, before a wait
+  size_t max_bytes_;      // bytes handed over and not yet read, at most, before a wait
+  size_t max_parts_ = 0;  // parts in flight, at most, before a wait
   const std::function<void(Game&)>& after_read_;
   std::mutex mutex_;
   std::condition_variable to_workers_;  // a part to read, bytes of one, or a part handed back

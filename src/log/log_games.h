@@ -20,11 +20,11 @@ struct LogGamesReading {
   std::function<void(Game&)> after_read;
 };
 
-// Reads every game of the log that source gives as read_game does, one after another, and hands each to take on the calling thread, in log order. The console text of
-// reading a game (the warnings about its lines and the lines before it) is printed on the
-// calling thread just before take gets the game, and the text after the last game after
-// it, so the console and the warning counts are those of reading the games on this thread.
-// At most a few parts are read ahead of take, so the memory held is bounded by what take
-// keeps.
+// Reads every game of the log that source gives as read_game does, one after another, and hands
+// each to take on the calling thread, in log order. The console text of reading a game (the
+// warnings about its lines and the lines before it) is printed on the calling thread just before
+// take gets the game, and the text after the last game after it, so the console and the warning
+// counts are those of reading the games on this thread. At most a few parts are read ahead of take,
+// so the memory held is bounded by what take keeps.
 void read_log_games(const LogSource& source, const LogGamesReading& how,
                     const std::function<void(std::unique_ptr<Game>)>& take);

@@ -14,6 +14,7 @@
 #include "log/settings.h"
 #include "testing/command.h"
 #include "testing/game_dump.h"
+#include "testing/sample_logs.h"
 #include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 
@@ -80,8 +81,8 @@ std::string first_difference(const std::string& actual, const std::string& expec
 // several, parts as small as one game (and pieces of a few bytes, so that cuts fall
 // everywhere) up to large blocks.
 const LogGamesReading kReadings[] = {
-    reading(1, 16),   reading(2, 16),   reading(3, 7),
-    reading(2, 300),  reading(4, 5000), reading(2, size_t{1} << 19),
+    reading(1, 16),  reading(2, 16),   reading(3, 7),
+    reading(2, 300), reading(4, 5000), reading(2, size_t{1} << 19),
 };
 
 std::string reading_name(const LogGamesReading& how) {
@@ -142,7 +143,8 @@ TEST(ReadLogGames, LogsThatStressTheCuts) {
       {"empty", ""},
       {"only control bytes", "\n\r\n\x01\x02\n"},
       {"no InitGame at all", "  0:01 Kill: 1 2 3: a\nbad line\n  0:02 Item: 1 x\n"},
-      {"InitGame as the very first line", "0:00 InitGame: \\mapname\\first\n  0:05 ShutdownGame:\n"},
+      {"InitGame as the very first line",
+       "0:00 InitGame: \\mapname\\first\n  0:05 ShutdownGame:\n"},
       {"InitGame as the last line", game("a") + init("last")},
       {"InitGame as the last line, without line end", game("a") + "  0:00 InitGame: \\mapname\\x"},
       {"an InitGame line without text", game("a") + "  0:00 InitGame:\n" + game("b")},
@@ -151,8 +153,10 @@ TEST(ReadLogGames, LogsThatStressTheCuts) {
        init("r1") + "  0:01 ClientConnect: 3\n" + init("r2") + init("r3") + game("r4")},
       {"lines before the first game and between games",
        "junk\n  0:00 Kill: 1 2 3: x\n" + game("a") + "between\n\n  9:00 Item: 1 x\n" + game("b")},
-      {"CR LF line ends", "  0:00 InitGame: \\mapname\\crlf\r\n  0:01 ClientConnect: 0\r\n"
-                          "  0:02 Exit: x\r\n  0:03 ShutdownGame:\r\n" + game("b")},
+      {"CR LF line ends",
+       "  0:00 InitGame: \\mapname\\crlf\r\n  0:01 ClientConnect: 0\r\n"
+       "  0:02 Exit: x\r\n  0:03 ShutdownGame:\r\n" +
+           game("b")},
       {"InitGame: in other lines",
        game("a") + "  0:05 say: Bob: InitGame: not a game\nInitGame: no stamp\n" +
            "  0:06 InitGame \\mapname\\nocolon\n" + game("b")},
@@ -179,16 +183,13 @@ TEST(ReadLogGames, QuietReadingCountsTheSameWarnings) {
 }
 
 TEST(ReadLogGames, GeneratedAndRealLogs) {
-  const std::string generated =
-      testing_support::run_command(std::string(KORVANE_LOGGEN) +
-                                   " --seed 5 --games 40 --players 2-12 --bots 30 --drop 20 "
-                                   "--cutoff 20 --types dm,tdm,ctf,tourney")
-          .output;
+  const std::string generated = testing_support::generated_log(
+      "--seed 5 --games 40 --players 2-12 --bots 30 --drop 20 --cutoff 20 "
+      "--types dm,tdm,ctf,tourney");
   ASSERT_GT(generated.size(), 100000u);
   expect_same_readings("generated", generated);
 
-  const std::string real = testing_support::read_file(KORVANE_SOURCE_DIR
-                                                      "/../shared/logs/real-ioq3-deathmatch.log");
+  const std::string real = testing_support::read_file(testing_support::kRealLog);
   if (real.empty()) GTEST_SKIP() << "the real log is not there";
   expect_same_readings("real", real);
 }
@@ -208,7 +209,8 @@ TEST(ReadLogGames, RotatedPairsCutAnywhere) {
   const std::string text = game("a") + std::string(4100, 'z') + "\n" + game("b") + game("c");
   testing_support::TempDir dir;
   const size_t from = game("a").size() - 40;
-  for (size_t cut = from; cut < from + 4400; cut += cut < from + 200 || cut > from + 4100 ? 1 : 97) {
+  for (size_t cut = from; cut < from + 4400;
+       cut += cut < from + 200 || cut > from + 4100 ? 1 : 97) {
     const std::vector<std::string> paths = {dir.write("games.log.1", text.substr(0, cut)),
                                             dir.write("games.log", text.substr(cut))};
     const std::string expected = files_transcript(paths, reading(0, 0));
@@ -262,7 +264,8 @@ TEST(ReadLogGames, ReadsLittleAheadOfTheConsole) {
   // A damaged log: no InitGame line, and a warning for every line. Its console text is
   // printed as it is read, not held until the log ends.
   const std::string line(63, 'x');
-  const std::string warning = "  LOG : line without time stamp skipped : " + line.substr(0, 60) + "\n";
+  const std::string warning =
+      "  LOG : line without time stamp skipped : " + line.substr(0, 60) + "\n";
   const size_t lines = 60000;
   size_t given = 0, most_ahead = 0;
   const LogSource source = [&](char* buffer, size_t size) {

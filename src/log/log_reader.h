@@ -15,10 +15,10 @@
 
 // Where a line lies in bytes held in memory, by the rules above.
 struct LineSpan {
-  size_t start = 0;        // the line's first character (control bytes before it skipped)
-  size_t length = 0;       // its characters, at most 4095
-  size_t next = 0;         // where the search for the line after it starts
-  bool complete = false;   // false: the bytes end before the line does
+  size_t start = 0;       // the line's first character (control bytes before it skipped)
+  size_t length = 0;      // its characters, at most 4095
+  size_t next = 0;        // where the search for the line after it starts
+  bool complete = false;  // false: the bytes end before the line does
 };
 
 // Bytes a caller of find_log_line keeps readable after the bytes it hands in (their values
@@ -72,11 +72,11 @@ class LogReader {
   bool read_until(size_t want);
 
   std::FILE* file_ = nullptr;
-  LogSource source_;                  // when there is no file
-  std::unique_ptr<char[]> buffer_;    // the bytes read from either, or none
-  const char* data_ = nullptr;        // the buffer, or the bytes in memory
-  size_t pos_ = 0;  // next byte to read
-  size_t end_ = 0;  // end of the bytes read from the file
+  LogSource source_;                // when there is no file
+  std::unique_ptr<char[]> buffer_;  // the bytes read from either, or none
+  const char* data_ = nullptr;      // the buffer, or the bytes in memory
+  size_t pos_ = 0;                  // next byte to read
+  size_t end_ = 0;                  // end of the bytes read from the file
   size_t last_start_ = 0;
   bool at_end_ = false;
   int read_error_ = 0;

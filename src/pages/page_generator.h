@@ -24,8 +24,8 @@
 // file ".korvane-charts" of the folder, is kept without being compressed again; that file
 // is rewritten with the charts of this run before this returns. The pages are rendered
 // ahead of their turn by page_threads worker threads (0: one per core beyond two, so none
-// on two cores; less than 0: none, every page is written at its turn) and written in the queue's order
-// (pages/page_workers.h): the site and the console text are the same for any number of
+// on two cores; less than 0: none, every page is written at its turn) and written in the queue's
+// order (pages/page_workers.h): the site and the console text are the same for any number of
 // threads.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
                                   const char* formula_text, OutputFolder& output,

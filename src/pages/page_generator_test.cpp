@@ -16,6 +16,7 @@
 
 #include "charts/chart_cache.h"
 #include "testing/mem_output.h"
+#include "testing/sample_logs.h"
 #include "testing/site_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/write_site.h"
@@ -24,6 +25,8 @@ using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
 namespace {
+
+using testing_support::generated_log;
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
@@ -225,18 +228,6 @@ TEST(GeneratePages, CopiesTheStaticFilesOfTheTemplateFolder) {
   EXPECT_FALSE(fs::exists(r.output() + "/colors.txt"));
   EXPECT_FALSE(fs::exists(r.output() + "/sg_game.html"));
   EXPECT_EQ(r.page("index.html"), "x" + credit());
-}
-
-// The log the generator writes for its arguments.
-std::string generated_log(const std::string& args) {
-  std::string text;
-  std::FILE* pipe = popen((std::string(KORVANE_LOGGEN) + " " + args).c_str(), "r");
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << args;
-  return text;
 }
 
 // The files of a folder, by name, but for the chart cache (it holds the files' times).

@@ -8,39 +8,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "charts/chart_cache.h"
 #include "testing/file_limit.h"
 #include "testing/folder_files.h"
+#include "testing/sample_logs.h"
 #include "testing/site_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/write_site.h"
 
 namespace {
 
+using testing_support::generated_log;
+
 namespace fs = std::filesystem;
 using testing_support::read_file;
 
 // The page renderers compared: the page thread alone (-1), and with 1, 2 and 4 workers.
 constexpr int kRenderers[] = {-1, 1, 2, 4};
-
-// The log the generator writes for its arguments.
-std::string generated_log(const std::string& args) {
-  std::string text;
-  std::FILE* pipe = popen((std::string(KORVANE_LOGGEN) + " " + args).c_str(), "r");
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << args;
-  return text;
-}
 
 // What a run left: its exit status, its console, and every file of the folder (the chart
 // cache as each chart's hash and size, since it holds the files' times).
@@ -143,14 +132,10 @@ TEST(PageWorkers, TheDefaultSiteIsTheSameForAnyNumberOfRenderers) {
 }
 
 TEST(PageWorkers, TheRealLogGivesTheSameSiteForAnyNumberOfRenderers) {
-  const std::string path =
-      std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
-  std::ifstream file(path, std::ios::binary);
-  if (!file) GTEST_SKIP() << "no real logs here";
-  std::stringstream text;
-  text << file.rdbuf();
+  const std::string real = testing_support::read_file(testing_support::kRealLog);
+  if (real.empty()) GTEST_SKIP() << "no real logs here";
   testing::internal::CaptureStderr();
-  const testing_support::SiteFixture site(text.str(), testing_support::kCompleteGamesOnly);
+  const testing_support::SiteFixture site(real, testing_support::kCompleteGamesOnly);
   testing::internal::GetCapturedStderr();
   ASSERT_FALSE(site.games.empty());
   EXPECT_EQ(expect_same_site("real log", site, default_templates()).status, 0);

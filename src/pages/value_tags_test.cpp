@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "testing/mem_output.h"
+#include "testing/sample_logs.h"
 #include "testing/site_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -56,15 +56,11 @@ TEST(ValueTag, TwoFamiliesInOneTagFollowTheValueRules) {
 }
 
 TEST(ValueTag, TwoFamiliesOnTheRealLog) {
-  const std::string path =
-      std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
-  std::ifstream file(path, std::ios::binary);
-  if (!file) GTEST_SKIP() << "no real logs here";
-  std::stringstream text;
-  text << file.rdbuf();
+  const std::string real = testing_support::read_file(testing_support::kRealLog);
+  if (real.empty()) GTEST_SKIP() << "no real logs here";
   testing::internal::CaptureStderr();
   // The games a run keeps by default: those that reached their Exit line.
-  testing_support::SiteFixture site(text.str(), testing_support::kCompleteGamesOnly);
+  testing_support::SiteFixture site(real, testing_support::kCompleteGamesOnly);
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(site.games.size(), 10u);
 

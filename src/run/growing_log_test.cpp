@@ -15,19 +15,18 @@
 #include "charts/chart_cache.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
+#include "testing/sample_logs.h"
 #include "testing/temp_dir.h"
 
 namespace {
+
+using testing_support::generated_log;
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
 using testing_support::run_command;
 
 const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
-
-std::string generated_log(const std::string& args) {
-  return run_command(std::string(KORVANE_LOGGEN) + " " + args).output;
-}
 
 // Runs korvane in folder with the minimal templates and the output folder "site"; the
 // output is its console.

@@ -22,9 +22,12 @@
 #include "testing/command.h"
 #include "testing/file_limit.h"
 #include "testing/folder_files.h"
+#include "testing/sample_logs.h"
 #include "testing/temp_dir.h"
 
 namespace {
+
+using testing_support::generated_log;
 
 namespace fs = std::filesystem;
 using testing_support::CommandResult;
@@ -32,10 +35,6 @@ using testing_support::read_file;
 using testing_support::run_command;
 
 const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
-
-std::string generated_log(const std::string& args) {
-  return run_command(std::string(KORVANE_LOGGEN) + " " + args).output;
-}
 
 // The korvane command writing the site of log into out with templates, its console to
 // the file console (or thrown away).
