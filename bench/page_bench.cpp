@@ -20,6 +20,7 @@
 #include "charts/timelines.h"
 #include "log/game_reader.h"
 #include "pages/page_generator.h"
+#include "pages/template_copy.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
 #include "stats/formula.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 namespace {
 

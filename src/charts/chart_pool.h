@@ -24,7 +24,7 @@
 #include "charts/chart_sink.h"
 #include "charts/png_writer.h"
 #include "charts/timeline_canvas.h"
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 #include "output/output_folder.h"
 #include "tools/zel_parray.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 #include "testing/chart_images.h"
 #include "testing/file_limit.h"
 #include "testing/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "log/config_file.h"
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/int_scan.h"
 #include "tools/zel_tfile.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 struct PngEncoding::State {
   OutputFile file;  // replaces the old chart only once complete

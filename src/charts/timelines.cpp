@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "stats/ranking.h"
 #include "tools/zel_iarray.h"
 #include "tools/zel_parray.h"

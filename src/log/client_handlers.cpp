@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/game_time.h"
 #include "log/handler_support.h"

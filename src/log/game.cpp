@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "log/console.h"
-#include "log/fatal_error.h"
+#include "runtime/console.h"
+#include "runtime/fatal_error.h"
 #include "log/game_time.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/info_string.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/game_reader.h"
 #include "log/log_cutter.h"
 #include "log/log_reader.h"

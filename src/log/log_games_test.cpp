@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/log_files.h"
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "testing/command.h"
 #include "testing/game_dump.h"
 #include "testing/sample_logs.h"

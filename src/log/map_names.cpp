@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "log/config_file.h"
-#include "log/console.h"
+#include "runtime/console.h"
 #include "tools/zel_string.h"
 #include "tools/zel_tfile.h"
 

@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
 #include "log/info_string.h"
-#include "log/settings.h"
+#include "runtime/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void unlist(OutputFile::State& s) {
 
 // When the run ends early, the temporary files of the files not complete go: the old
 // files stay as they were. The chart pools have finished what they were handed by then
-// (log/exit_hooks.h), so no thread is still writing into one of them.
+// (runtime/exit_hooks.h), so no thread is still writing into one of them.
 const ExitHook discard_at_exit(ExitStep::discard_files, [] {
   run_ended = true;
   std::lock_guard<std::mutex> lock(files_mutex);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 #include "testing/file_limit.h"
 #include "testing/temp_dir.h"
 

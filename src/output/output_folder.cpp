@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "tools/file_handle.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "pages/page_context.h"
 
 namespace {

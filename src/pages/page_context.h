@@ -9,7 +9,7 @@
 #include "charts/chart_sink.h"
 #include "charts/palette.h"
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "stats/all_games.h"
 #include "stats/awards.h"
 

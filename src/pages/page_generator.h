@@ -3,13 +3,8 @@
 // with its tags expanded; tags queue further pages (one per game, per player of a game,
 // per player over all games, or a page a template names) until none is left.
 
-#include <cstdio>
-
 #include "log/game.h"
 #include "output/output_folder.h"
-#include "pages/conditions.h"
-#include "pages/page_context.h"
-#include "pages/template_reader.h"
 #include "stats/all_games.h"
 
 // Writes the site into the output folder, open and locked for the run, from the templates
@@ -31,12 +26,3 @@
                                   const char* formula_text, OutputFolder& output,
                                   const char* template_dir, int chart_threads = 0,
                                   int page_threads = 0);
-
-// Copies one template to its page (context.out): the text as it is, each system tag
-// expanded for the context's page, the conditional sections left out or kept (the state
-// carries over from page to page), the credit line before each closing body tag, or at
-// the end when there is none.
-void copy_template(TemplateReader& in, const PageContext& context, ConditionState& conditions);
-
-// The credit line that ends every page: "Korvane (2.1)", centred in small type.
-void write_credit_line(std::FILE* out);

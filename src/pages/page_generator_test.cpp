@@ -1,4 +1,5 @@
 #include "pages/page_generator.h"
+#include "pages/template_copy.h"
 
 #include <gtest/gtest.h>
 

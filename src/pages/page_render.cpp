@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "charts/chart_cache.h"
-#include "log/console.h"
-#include "log/fatal_error.h"
-#include "pages/page_generator.h"
+#include "runtime/console.h"
+#include "runtime/fatal_error.h"
+#include "pages/template_copy.h"
 #include "tools/zel_report.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "charts/timeline_canvas.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "pages/template_reader.h"
 
 struct PageRender {

@@ -22,9 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 #include "pages/conditions.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "pages/page_render.h"
 
 class PageWorkers {

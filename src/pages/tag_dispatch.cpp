@@ -6,9 +6,9 @@
 
 #include "charts/palette.h"
 #include "charts/timelines.h"
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/map_names.h"
-#include "pages/tag_attributes.h"
+#include "site/tag_attributes.h"
 #include "pages/tag_names.h"
 #include "pages/value_tags.h"
 #include "stats/awards.h"

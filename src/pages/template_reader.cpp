@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 namespace {
 constexpr size_t kBlockSize = 64 * 1024;

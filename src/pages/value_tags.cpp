@@ -4,7 +4,7 @@
 #include <string>
 
 #include "log/vocabulary.h"
-#include "pages/tag_attributes.h"
+#include "site/tag_attributes.h"
 #include "stats/awards.h"
 #include "tables/date_images.h"
 #include "tables/html_out.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "charts/chart_cache.h"
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "run/run_driver.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"

@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
-#include "log/console.h"
-#include "log/fatal_error.h"
-#include "log/settings.h"
+#include "runtime/console.h"
+#include "runtime/fatal_error.h"
+#include "runtime/settings.h"
 #include "output/folder_overlap.h"
-#include "run/console_buffer.h"
+#include "runtime/console_buffer.h"
 #include "run/heap_pages.h"
 #include "run/options.h"
 #include "run/run_driver.h"

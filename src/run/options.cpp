@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "stats/formula.h"
 
 namespace {

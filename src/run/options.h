@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 
 // What the command line asks for.
 struct ParsedOptions {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "run/run_driver.h"
 #include "testing/settings_guard.h"
 

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/game_reader.h"
 #include "log/log_files.h"
 #include "log/log_games.h"
 #include "log/map_names.h"
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "output/output_folder.h"
 #include "pages/page_generator.h"
 #include "stats/all_games.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 
 namespace {
 

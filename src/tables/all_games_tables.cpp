@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "stats/derived_figures.h"
 #include "tables/html_text.h"
 

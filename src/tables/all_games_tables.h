@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "stats/all_games.h"
 #include "tables/table_colors.h"
 

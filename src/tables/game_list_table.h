@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "tables/table_colors.h"
 
 // What the game lists leave to the tag besides colours.

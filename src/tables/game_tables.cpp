@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "log/console.h"
+#include "runtime/console.h"
 #include "log/map_names.h"
 #include "log/vocabulary.h"
 #include "stats/derived_figures.h"

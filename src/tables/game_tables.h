@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "tables/table_colors.h"
 
 // One link per game to its page (game_page_name), which it queues (queue_game_page);

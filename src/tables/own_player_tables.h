@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "stats/all_games.h"
 #include "tables/game_list_table.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "log/game.h"
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 #include "tables/table_colors.h"
 
 // The team colour of a player: the red or the blue colour for a player who was only on

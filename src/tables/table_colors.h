@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Each colour is the text the template wrote after its attribute word, exactly as written
 // (HEADC=#C0C0FF gives "#C0C0FF"), or none when the tag does not have the word; a writer
@@ -16,3 +17,7 @@ struct TableColors {
   std::optional<std::string> suicide{};  // SUICIDEC: the kill table's diagonal
   std::optional<std::string> sort{};     // SORTC: the column a table is sorted by
 };
+
+// The colours of a tag: HEADC, REDC, BLUEC, NEUTRALC, SUICIDEC and SORTC, each read
+// with tag_string.
+TableColors table_colors(std::string_view text);

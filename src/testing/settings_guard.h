@@ -3,7 +3,7 @@
 // puts the settings back as they were when the guard goes, also when an assertion ends
 // the test early, so no later test runs with them changed.
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 
 namespace testing_support {
 

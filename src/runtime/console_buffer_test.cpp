@@ -1,4 +1,4 @@
-#include "run/console_buffer.h"
+#include "runtime/console_buffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 #include "testing/temp_dir.h"
 
 namespace {

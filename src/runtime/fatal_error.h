@@ -3,7 +3,7 @@
 #include <string>
 
 // Prints the formatted message on standard error, runs the exit hooks of the objects
-// alive (log/exit_hooks.h) and ends the program with status -1 (255). The only way the
+// alive (runtime/exit_hooks.h) and ends the program with status -1 (255). The only way the
 // program ends early. On a thread that holds a FatalDeferral it throws DeferredFatal
 // with the message instead, and prints nothing.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,4 +1,4 @@
-#include "log/console.h"
+#include "runtime/console.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 #include "testing/settings_guard.h"
 
 using testing::internal::CaptureStderr;

@@ -1,11 +1,11 @@
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 namespace {
 

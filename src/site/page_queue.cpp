@@ -1,9 +1,9 @@
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "pages/tag_attributes.h"
+#include "site/tag_attributes.h"
 
 namespace {
 

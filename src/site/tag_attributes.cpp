@@ -1,4 +1,6 @@
-#include "pages/tag_attributes.h"
+#include "site/tag_attributes.h"
+
+#include <cstdint>
 
 int tag_number(std::string_view text, std::string_view word) {
   size_t pos = text.find(word);
@@ -22,17 +24,4 @@ std::optional<std::string> tag_string(std::string_view text, std::string_view wo
   const size_t end = text.find_first_of(" >", start);
   if (end == std::string_view::npos) return std::nullopt;
   return std::string(text.substr(start, end - start));
-}
-
-TableColors table_colors(std::string_view text) {
-  TableColors colors;
-  // Every colour word holds a 'C': most tags have none, and need no search for each word.
-  if (text.find('C') == std::string_view::npos) return colors;
-  colors.head = tag_string(text, "HEADC");
-  colors.red = tag_string(text, "REDC");
-  colors.blue = tag_string(text, "BLUEC");
-  colors.neutral = tag_string(text, "NEUTRALC");
-  colors.suicide = tag_string(text, "SUICIDEC");
-  colors.sort = tag_string(text, "SORTC");
-  return colors;
 }

@@ -1,4 +1,4 @@
-#include "log/console.h"
+#include "runtime/console.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "log/settings.h"
+#include "runtime/settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 
 #include <atomic>
 #include <mutex>

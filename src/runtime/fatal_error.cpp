@@ -1,10 +1,10 @@
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-#include "log/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void fatal_error(const char* format, ...) {
   // written out here, whatever exit leaves undone.
   std::fflush(stderr);
   // The charts handed over are finished and the page in progress is ended before the
-  // program closes its files (log/exit_hooks.h).
+  // program closes its files (runtime/exit_hooks.h).
   run_exit_hooks();
   std::exit(-1);
 }

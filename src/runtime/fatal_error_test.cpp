@@ -1,4 +1,4 @@
-#include "log/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,12 @@
 #pragma once
 // The rules that all tag code shares: attribute words and tag names are found by a
 // case-sensitive search anywhere in the tag text, and numbers are the first digit run
-// after their word. (A page's game and player numbers are read by page_ids in
-// pages/page_queue, beside the code that writes the parameter strings.)
+// after their word. (A page's game and player numbers are read with them by page_ids in
+// site/page_queue, beside the code that writes the parameter strings.)
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "tables/table_colors.h"
 
 // The number after the first occurrence of word: the first run of decimal digits from
 // there on, however far. -1 when the word or a digit run is missing, or when the run's
@@ -19,10 +17,6 @@ int tag_number(std::string_view text, std::string_view word);
 // (the '=' is skipped whatever it is) to the next ' ' or '>'. None when the word is missing
 // or the value runs to the end of the text.
 std::optional<std::string> tag_string(std::string_view text, std::string_view word);
-
-// The colours of a tag: HEADC, REDC, BLUEC, NEUTRALC, SUICIDEC and SORTC, each read
-// with tag_string.
-TableColors table_colors(std::string_view text);
 
 // True when word occurs anywhere in text.
 inline bool tag_has(std::string_view text, std::string_view word) {

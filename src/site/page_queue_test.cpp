@@ -1,4 +1,4 @@
-#include "pages/page_queue.h"
+#include "site/page_queue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "log/settings.h"
+#include "runtime/settings.h"
 
 Settings& settings() {
   static Settings the_settings;

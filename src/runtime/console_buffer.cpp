@@ -1,4 +1,4 @@
-#include "run/console_buffer.h"
+#include "runtime/console_buffer.h"
 
 #include <cstdio>
 
