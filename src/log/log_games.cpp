@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "runtime/console.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/work_ahead.h"
 #include "log/game_reader.h"
 #include "log/log_cutter.h"
 #include "log/log_reader.h"
@@ -31,10 +34,12 @@ void read_here(const LogSource& source, const LogGamesReading& how,
 }
 
 // What reading a part gave so far, in log order: console text, and the game read after it
-// (or none: text that came before the game was done).
+// (or none: text that came before the game was done), or the error that ended the run
+// where the text ends.
 struct Result {
   std::string text;
   std::unique_ptr<Game> game;
+  std::optional<std::string> fatal;
 };
 
 // A part of the log on its way: its bytes from the reading thread to a worker, its games
@@ -63,20 +68,25 @@ class Workers {
     max_parts_ = 2 * threads_.size() + 2;
   }
 
-  ~Workers() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    to_workers_.notify_all();
-    for (std::thread& thread : threads_)
-      thread.join();
-  }
+  ~Workers() { stop(); }
 
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
   int threads() const { return static_cast<int>(threads_.size()); }
+
+  // Stops the workers, reading or waiting, and waits for them; once only.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_ && threads_.empty()) return;
+      stopping_ = true;
+    }
+    to_workers_.notify_all();
+    for (std::thread& thread : threads_)
+      thread.join();
+    threads_.clear();
+  }
 
   // Cuts the log into parts, hands them to the workers and their games to take.
   void read(const LogSource& source, const std::function<void(std::unique_ptr<Game>)>& take) {
@@ -143,7 +153,8 @@ class Workers {
       // The worker of the next part may wait to hold more text.
       if (part_done) to_workers_.notify_all();
       for (Result& result : results) {
-        print_captured(result.text);
+        // An error met reading a game ends the run here, in its place in the log.
+        at_turn(result.text, result.fatal);
         if (result.game) take(std::move(result.game));
       }
     }
@@ -155,7 +166,7 @@ class Workers {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         to_workers_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
+        if (stopping_ || waiting_.empty()) return;
         part = std::move(waiting_.front());
         waiting_.pop_front();
       }
@@ -177,18 +188,23 @@ class Workers {
         take_queued(whole->size);
       }
     }
-    ConsoleCapture capture;
-    if (whole) {
-      LogReader log(whole->bytes());
-      read_games_of(log, part, capture);
-    } else {
-      LogReader log([this, &part, &capture](char* buffer, size_t size) {
-        // The text of the lines read so far goes back before more are read.
-        hand_over(part, capture.take(), nullptr);
-        return take_bytes(part, buffer, size);
-      });
-      read_games_of(log, part, capture);
-    }
+    // The part is read ahead of its turn: what it prints, and an error that would end the
+    // run, wait for its turn on the reading thread.
+    WorkAhead work;
+    const bool read = work.run([&] {
+      if (whole) {
+        LogReader log(whole->bytes());
+        read_games_of(log, part, work);
+      } else {
+        LogReader log([this, &part, &work](char* buffer, size_t size) {
+          // The text of the lines read so far goes back before more are read.
+          hand_over(part, work.take_console(), nullptr);
+          return take_bytes(part, buffer, size);
+        });
+        read_games_of(log, part, work);
+      }
+    });
+    if (!read) hand_over(part, work.take_console(), nullptr, std::move(work.fatal()));
     {
       std::lock_guard<std::mutex> lock(mutex_);
       part.done = true;
@@ -198,26 +214,29 @@ class Workers {
 
   // Reads the games of log, handing back each with the console text printed while it was
   // read, and the text after the last.
-  void read_games_of(LogReader& log, Part& part, ConsoleCapture& capture) {
+  void read_games_of(LogReader& log, Part& part, WorkAhead& work) {
     while (!log.at_end()) {
       std::unique_ptr<Game> game = read_game(log);
       if (!game) break;
       if (after_read_) after_read_(*game);
-      hand_over(part, capture.take(), std::move(game));
+      hand_over(part, work.take_console(), std::move(game));
     }
-    hand_over(part, capture.take(), nullptr);
+    hand_over(part, work.take_console(), nullptr);
   }
 
   // Adds a result of part; a part read ahead of its turn that holds much text waits until
   // it is the first in flight.
-  void hand_over(Part& part, std::string text, std::unique_ptr<Game> game) {
-    if (text.empty() && !game) return;
+  void hand_over(Part& part, std::string text, std::unique_ptr<Game> game,
+                 std::optional<std::string> fatal = std::nullopt) {
+    if (text.empty() && !game && !fatal) return;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      to_workers_.wait(
-          lock, [&] { return part.text_held < kTextHeld || in_flight_.front().get() == &part; });
+      to_workers_.wait(lock, [&] {
+        return stopping_ || part.text_held < kTextHeld || in_flight_.front().get() == &part;
+      });
+      if (stopping_) return;  // the run ends: nothing is handed back any more
       part.text_held += text.size();
-      part.results.push_back({std::move(text), std::move(game)});
+      part.results.push_back({std::move(text), std::move(game), std::move(fatal)});
       if (in_flight_.front().get() != &part || !worth_waking(part)) return;
     }
     to_reader_.notify_one();
@@ -236,8 +255,8 @@ class Workers {
     size_t offset;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      to_workers_.wait(lock, [&] { return !part.pieces.empty() || part.closed; });
-      if (part.pieces.empty()) return 0;
+      to_workers_.wait(lock, [&] { return stopping_ || !part.pieces.empty() || part.closed; });
+      if (stopping_ || part.pieces.empty()) return 0;
       // The reading thread only appends pieces, which leaves the front one in place.
       piece = &part.pieces.front();
       offset = part.offset;
@@ -269,6 +288,10 @@ class Workers {
   size_t bytes_queued_ = 0;                      // bytes handed over and not yet read
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  // The run can end early from the reading thread (an error met in a game, fatal_error):
+  // the workers stop first, so none reads the log or the run's records while the program
+  // exits. Made last, so it goes first.
+  ExitHook exit_hook_{ExitStep::finish_charts, [this] { stop(); }};
 };
 
 }  // namespace

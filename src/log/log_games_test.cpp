@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/console.h"
+#include "runtime/fatal_error.h"
 #include "log/log_files.h"
 #include "runtime/settings.h"
 #include "testing/command.h"
@@ -286,6 +287,58 @@ TEST(ReadLogGames, ReadsLittleAheadOfTheConsole) {
   const std::string console = GetCapturedStderr();
   EXPECT_EQ(console.size(), lines * warning.size());
   EXPECT_LT(most_ahead, size_t{2} << 20) << "bytes read ahead of the console printed";
+}
+
+}  // namespace
+
+namespace {
+
+// An error that ends the run, met while a worker reads a game ahead of its turn, ends it
+// from the reading thread in its place: the console of the games before it, then its
+// message, as on one thread; nothing of the games after it.
+TEST(ReadLogGamesDeathTest, AnErrorMetOnAWorkerEndsTheRunInItsPlace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string log;
+  for (const char* map : {"q3dm1", "q3dm2", "fatal", "q3dm4", "q3dm5"})
+    log += game(map);
+  const auto read = [&log](int workers, size_t block_size) {
+    LogGamesReading how = reading(workers, block_size);
+    how.after_read = [](Game& game) {
+      if (game.map_name && *game.map_name == "fatal") fatal_error("Malloc failed\n");
+    };
+    read_log_games(text_source(log), how, [](std::unique_ptr<Game> game) {
+      std::fprintf(stderr, "<game %s>\n", game->map_name->c_str());
+    });
+    std::fflush(stderr);
+    std::_Exit(0);
+  };
+  // What one thread prints: the warnings of the first two games, each game as it is taken,
+  // the warnings met reading the third, then the message.
+  std::string one_thread;
+  // A matcher that keeps the console of the ended process (matched in this one).
+  class Keep : public testing::MatcherInterface<const std::string&> {
+   public:
+    explicit Keep(std::string& into) : into_(into) {}
+    bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
+      into_ = text;
+      return true;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "any console"; }
+
+   private:
+    std::string& into_;
+  };
+  const auto keep = [](std::string& into) {
+    return testing::Matcher<const std::string&>(new Keep(into));
+  };
+  EXPECT_EXIT(read(0, 0), testing::ExitedWithCode(255), keep(one_thread));
+  EXPECT_NE(one_thread.find("<game q3dm2>\n"), std::string::npos) << one_thread;
+  EXPECT_EQ(one_thread.find("<game q3dm4>"), std::string::npos) << one_thread;
+  for (const LogGamesReading& how : kReadings) {
+    std::string console;
+    EXPECT_EXIT(read(how.workers, how.block_size), testing::ExitedWithCode(255), keep(console));
+    EXPECT_EQ(first_difference(console, one_thread), "") << reading_name(how);
+  }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ void unlist(OutputFile::State& s) {
 // When the run ends early, the temporary files of the files not complete go: the old
 // files stay as they were. The chart pools have finished what they were handed by then
 // (runtime/exit_hooks.h), so no thread is still writing into one of them.
-const ExitHook discard_at_exit(ExitStep::discard_files, [] {
+ExitHook discard_at_exit(ExitStep::discard_files, [] {
   run_ended = true;
   std::lock_guard<std::mutex> lock(files_mutex);
   for (OutputFile::State* s = newest_file; s; s = s->older)

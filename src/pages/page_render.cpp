@@ -6,22 +6,22 @@
 #include "charts/chart_cache.h"
 #include "runtime/console.h"
 #include "runtime/fatal_error.h"
+#include "runtime/work_ahead.h"
 #include "pages/template_copy.h"
-#include "tools/zel_report.h"
 
 namespace {
 
 // Keeps the charts of a render, each after the console text printed before it.
 class ChartRecorder : public ChartSink {
  public:
-  ChartRecorder(PageRender& render, ConsoleCapture& console, const ChartPool* pool)
-      : render_(render), console_(console), pool_(pool) {}
+  ChartRecorder(PageRender& render, WorkAhead& work, const ChartPool* pool)
+      : render_(render), work_(work), pool_(pool) {}
 
   void store(std::string_view name, const ChartSeries& series, const Palette& palette) override {
     TimelineImage image = draw_timeline(series.xs, series.ys, series.args);
     if (!image.pixels) return;
     PageRender::Chart chart;
-    chart.console_before = console_.take();
+    chart.console_before = work_.take_console();
     chart.name = name;
     if (pool_ && pool_->hashes(name)) chart.hash = chart_hash(series, palette.colors);
     chart.image = std::move(image);
@@ -31,7 +31,7 @@ class ChartRecorder : public ChartSink {
 
  private:
   PageRender& render_;
-  ConsoleCapture& console_;
+  WorkAhead& work_;
   const ChartPool* pool_;
 };
 
@@ -66,24 +66,6 @@ class MemoryPage {
   std::FILE* stream_ = nullptr;
 };
 
-// The foundation library's messages join the page's console text (a chart without
-// series reports the missing ones).
-void report_to_console(const char* text) {
-  print_console("%s", text);
-}
-
-// Sends this thread's library messages to its console capture while it lives.
-class LibraryMessages {
- public:
-  LibraryMessages() : before_(zel_set_report_sink(report_to_console)) {}
-  ~LibraryMessages() { zel_set_report_sink(before_); }
-  LibraryMessages(const LibraryMessages&) = delete;
-  LibraryMessages& operator=(const LibraryMessages&) = delete;
-
- private:
-  zel_report_sink before_;
-};
-
 }  // namespace
 
 PageRender render_page(TemplateReader& in, const char* params, const ConditionState& start,
@@ -91,25 +73,22 @@ PageRender render_page(TemplateReader& in, const char* params, const ConditionSt
   PageRender render;
   render.start = start;
   render.end = start;
-  ConsoleCapture console;
-  const LibraryMessages messages;
-  ChartRecorder charts(render, console, pool);
+  WorkAhead work;
+  ChartRecorder charts(render, work, pool);
   PageContext context = shared;
   context.params = params;
   const PageTarget target = page_target(params, *shared.games, *shared.totals);
   context.target = &target;
   context.queue = &render.queued;
   context.charts = &charts;
-  try {
-    const FatalDeferral deferral;
+  work.run([&] {
     MemoryPage page;
     context.out = page.stream();
     copy_template(in, context, render.end);
     page.finish(render);
-  } catch (DeferredFatal& fatal) {
-    render.fatal = std::move(fatal.message);
-  }
-  render.console_after = console.take();
+  });
+  render.fatal = std::move(work.fatal());
+  render.console_after = work.take_console();
   return render;
 }
 
@@ -119,6 +98,5 @@ void replay_render(PageRender& render, ChartPool& pool) {
     pool.store_hashed(chart.name, std::move(chart.image), *chart.palette, chart.hash);
   }
   render.charts.clear();
-  print_captured(render.console_after);
-  if (render.fatal) fatal_error("%s", render.fatal->c_str());
+  at_turn(render.console_after, render.fatal);
 }

@@ -28,14 +28,14 @@ void fatal_error(const char* format, ...) {
     va_copy(again, args);
     const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    DeferredFatal deferred;
+    std::string message;
     if (length > 0) {
-      deferred.message.resize(static_cast<size_t>(length) + 1);
-      std::vsnprintf(deferred.message.data(), deferred.message.size(), format, again);
-      deferred.message.resize(static_cast<size_t>(length));
+      message.resize(static_cast<size_t>(length) + 1);
+      std::vsnprintf(message.data(), message.size(), format, again);
+      message.resize(static_cast<size_t>(length));
     }
     va_end(again);
-    throw deferred;
+    throw DeferredFatal(std::move(message));
   }
   std::vfprintf(stderr, format, args);
   va_end(args);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <new>
 #include <string>
+#include <utility>
 
 // Prints the formatted message on standard error, runs the exit hooks of the objects
 // alive (runtime/exit_hooks.h) and ends the program with status -1 (255). The only way the
@@ -12,15 +14,18 @@
 // "Malloc failed".
 [[noreturn]] void on_memory_exhausted();
 
-// What fatal_error throws on a thread that works ahead of the run's order (a page written
-// before its turn): the run ends with the message, through fatal_error, once the work's
-// turn comes (and only when it does).
-struct DeferredFatal {
+// What fatal_error throws on a thread that works ahead of the run's order (runtime/
+// work_ahead.h): the run ends with the message, through fatal_error, once the work's turn
+// comes (and only when it does). A std::bad_alloc, since the new-handler (memory that
+// cannot be had) may throw nothing else; its message then fits the string's own room.
+struct DeferredFatal : std::bad_alloc {
+  explicit DeferredFatal(std::string text) : message(std::move(text)) {}
+  const char* what() const noexcept override { return "korvane: deferred fatal error"; }
   std::string message;
 };
 
 // While it lives, fatal_error on the thread that made it throws DeferredFatal instead of
-// ending the program. Nests.
+// ending the program. Nests. Used through WorkAhead (runtime/work_ahead.h), which catches it.
 class FatalDeferral {
  public:
   FatalDeferral();
