@@ -97,7 +97,7 @@ void copy_page(benchmark::State& state, const std::string& text, const char* par
     context.out = out;
     ConditionState conditions;
     TemplateReader in{std::string_view(text)};
-    copy_template(in, context, conditions);
+    (void)copy_template(in, context, conditions);
     queue.pages.clear();  // the pages this page queued
   };
   char* bytes = nullptr;

@@ -109,6 +109,12 @@ void ChartPool::hand_over(std::string_view name, TimelineImage image, const Pale
       begin_png(std::move(file), image.pixels.get(), image.width, image.height, palette.colors);
   if (!encoding) {
     if (recorded) cache_->forget(name);
+    // A library error while setting up ends the run (and the page thread's buffered
+    // console first, as fatal_error does); a library state that could not be made leaves
+    // the chart out.
+    if (encoding.begin_failure() == PngOutcome::library_error)
+      fatal_error("%s", encoding.message());
+    std::fputs(encoding.message(), stderr);
     return;
   }
   std::optional<FileStamp>* stamp = recorded ? cache_->writes(name, hash) : nullptr;

@@ -66,6 +66,8 @@ PngEncoding::~PngEncoding() = default;
 PngEncoding::PngEncoding(PngEncoding&&) noexcept = default;
 PngEncoding& PngEncoding::operator=(PngEncoding&&) noexcept = default;
 PngEncoding::PngEncoding(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PngEncoding::PngEncoding(PngOutcome failure, std::string message)
+    : begin_failure_(failure), begin_message_(std::move(message)) {}
 
 PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors) {
@@ -78,15 +80,9 @@ PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int hei
   }
   state->png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, state.get(), on_png_error, on_png_warning);
-  if (!state->png) {
-    std::fprintf(stderr, "  png_write_error\n");
-    return PngEncoding();
-  }
+  if (!state->png) return PngEncoding(PngOutcome::write_failed, "  png_write_error\n");
   state->info = png_create_info_struct(state->png);
-  if (!state->info) {
-    std::fprintf(stderr, "  png_write_error\n");
-    return PngEncoding();
-  }
+  if (!state->info) return PngEncoding(PngOutcome::write_failed, "  png_write_error\n");
   png_color table[kPaletteSize];
   for (int i = 0; i < kPaletteSize; ++i) {
     const Rgb& c = colors[static_cast<size_t>(i)];
@@ -107,10 +103,9 @@ PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int hei
     png_set_PLTE(s.png, s.info, table, kPaletteSize);  // the library keeps a copy
   });
   if (!ready) {
-    char message[sizeof s.message];
-    std::snprintf(message, sizeof message, "%s", s.message);
+    std::string message = s.message;
     state.reset();  // the new file is dropped, the old one stays
-    fatal_error("%s", message);
+    return PngEncoding(PngOutcome::library_error, std::move(message));
   }
   return PngEncoding(std::move(state));
 }
@@ -140,7 +135,7 @@ PngOutcome PngEncoding::finish(std::optional<FileStamp>* written) {
 }
 
 const char* PngEncoding::message() const {
-  return state_ ? state_->report.c_str() : "";
+  return state_ ? state_->report.c_str() : begin_message_.c_str();
 }
 
 const char* png_writer_signature() {
@@ -158,7 +153,12 @@ bool write_png(const char* file_name, const uint8_t* pixels, int width, int heig
     return false;
   }
   PngEncoding encoding = begin_png(std::move(file), pixels, width, height, colors);
-  if (!encoding) return false;
+  if (!encoding) {
+    if (encoding.begin_failure() == PngOutcome::library_error)
+      fatal_error("%s", encoding.message());
+    std::fputs(encoding.message(), stderr);
+    return false;
+  }
   switch (encoding.finish()) {
     case PngOutcome::written:
       return true;

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "charts/palette.h"
 #include "output/file_stamp.h"
@@ -58,24 +59,34 @@ class PngEncoding {
   // is given, it receives the stamp of the complete file, and is emptied otherwise.
   PngOutcome finish(std::optional<FileStamp>* written = nullptr);
 
-  // The lines a failed finish() is to be reported with (empty otherwise), valid while
-  // this object lives.
+  // The lines a failed finish(), or a begin_png that gave an empty encoding, is to be
+  // reported with (empty otherwise), valid while this object lives.
   const char* message() const;
+
+  // Why begin_png gave an empty encoding: write_failed when the library's state could not
+  // be made (message() "  png_write_error"; the chart is left out, the run goes on),
+  // library_error when the library stopped while setting up (message() its message; the
+  // run is to end).
+  PngOutcome begin_failure() const { return begin_failure_; }
 
   struct State;
 
  private:
   explicit PngEncoding(std::unique_ptr<State> state);
+  PngEncoding(PngOutcome failure, std::string message);
   std::unique_ptr<State> state_;
+  PngOutcome begin_failure_ = PngOutcome::written;
+  std::string begin_message_;
   friend PngEncoding begin_png(OutputFile, const uint8_t*, int, int,
                                const std::array<Rgb, kPaletteSize>&);
 };
 
 // Sets the library up to write into file, begun and open, a width x height image whose
 // pixels (row by row from the top, one palette index a byte) use the 256 colours given.
-// The pixels are only lent: they must stay until finish(). When the library's state
-// cannot be made, prints "  png_write_error" and returns an empty encoding (the file is
-// dropped, the old one stays); a library error while setting up ends the program.
+// The pixels are only lent: they must stay until finish(). Prints nothing and never ends
+// the program: when the library's state cannot be made or the library stops while setting
+// up, the encoding is empty and says why (begin_failure(), message()); the file is dropped
+// and the old one stays.
 PngEncoding begin_png(OutputFile file, const uint8_t* pixels, int width, int height,
                       const std::array<Rgb, kPaletteSize>& colors);
 

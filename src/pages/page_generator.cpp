@@ -14,6 +14,7 @@
 #include "charts/chart_cache.h"
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
+#include "runtime/fatal_error.h"
 #include "runtime/settings.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
@@ -106,13 +107,16 @@ bool write_page_at_turn(Generator& g, PageWorkers& workers, const QueuedPage& pa
   context.charts = &g.charts;
   const PageTarget target = page_target(params, *g.context.games, *g.context.totals);
   context.target = &target;
+  std::optional<std::string> broken;
   if (opened.text) {
     TemplateReader in{std::string_view(*opened.text)};
-    copy_template(in, context, g.conditions);
+    broken = copy_template(in, context, g.conditions);
   } else {
     TemplateReader in(opened.file.get());
-    copy_template(in, context, g.conditions);
+    broken = copy_template(in, context, g.conditions);
   }
+  // A broken template ends the run; the page stays as it was.
+  if (broken) fatal_error("%s", broken->c_str());
   workers.advance(queued, g.conditions);
   return commit_page(out);
 }

@@ -81,13 +81,14 @@ PageRender render_page(TemplateReader& in, const char* params, const ConditionSt
   context.target = &target;
   context.queue = &render.queued;
   context.charts = &charts;
+  std::optional<std::string> broken;  // a broken template: the run ends at its turn
   work.run([&] {
     MemoryPage page;
     context.out = page.stream();
-    copy_template(in, context, render.end);
-    page.finish(render);
+    broken = copy_template(in, context, render.end);
+    if (!broken) page.finish(render);
   });
-  render.fatal = std::move(work.fatal());
+  render.fatal = broken ? std::move(broken) : std::move(work.fatal());
   render.console_after = work.take_console();
   return render;
 }

@@ -1,5 +1,6 @@
 #include "pages/template_copy.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,8 @@ TagKinds kinds_of(std::string_view tag) {
 
 }  // namespace
 
-void copy_template(TemplateReader& in, const PageContext& context, ConditionState& conditions) {
+std::optional<std::string> copy_template(TemplateReader& in, const PageContext& context,
+                                         ConditionState& conditions) {
   std::FILE* out = context.out;
   char buffer[kChunkLimit + 1];
   bool credit_written = false;
@@ -46,8 +48,9 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
     if (in.at_end()) break;
     if (length == kChunkLimit) continue;
 
-    const size_t tag_length = read_template_tag(in, buffer, kChunkLimit);
-    const std::string_view tag(buffer, tag_length);
+    const TemplateTag read = read_template_tag(in, buffer, kChunkLimit);
+    if (!read.closed) return "tag-error (not closed or to long)\n" + std::string(buffer) + "\n";
+    const std::string_view tag(buffer, read.length);
     const TagKinds kinds = kinds_of(tag);
     if (kinds.body_end) {
       write_credit_line(out);
@@ -68,6 +71,7 @@ void copy_template(TemplateReader& in, const PageContext& context, ConditionStat
     }
   }
   if (!credit_written) write_credit_line(out);
+  return std::nullopt;
 }
 
 // The project's web address, the one address the credit line may name. Empty while the

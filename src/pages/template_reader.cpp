@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/fatal_error.h"
 
 namespace {
 constexpr size_t kBlockSize = 64 * 1024;
@@ -46,7 +45,7 @@ size_t read_template_text(TemplateReader& in, char* buffer, size_t limit) {
   return length;
 }
 
-size_t read_template_tag(TemplateReader& in, char* buffer, size_t limit) {
+TemplateTag read_template_tag(TemplateReader& in, char* buffer, size_t limit) {
   size_t length = 0;
   bool closed = false;
   while (length < limit && in.peek() >= 0) {
@@ -62,6 +61,5 @@ size_t read_template_tag(TemplateReader& in, char* buffer, size_t limit) {
     }
   }
   buffer[length] = '\0';
-  if (!closed) fatal_error("tag-error (not closed or to long)\n%s\n", buffer);
-  return length;
+  return {length, closed};
 }

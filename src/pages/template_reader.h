@@ -41,8 +41,14 @@ class TemplateReader {
 // characters, or to the end of the file. Terminates it with a zero; returns its length.
 size_t read_template_text(TemplateReader& in, char* buffer, size_t limit);
 
+// A tag read by read_template_tag: its length, and whether it ended with its '>'.
+struct TemplateTag {
+  size_t length = 0;
+  bool closed = false;
+};
+
 // Reads a tag into buffer up to and including its '>', at most limit characters, and
-// terminates it with a zero; returns its length. A tag that is not closed within limit
-// characters or before the end of the file ends the program with "tag-error (not closed or
-// to long)" and the text read.
-size_t read_template_tag(TemplateReader& in, char* buffer, size_t limit);
+// terminates it with a zero. A tag that is not closed within limit characters or before
+// the end of the file comes back with what was read and closed false (a broken template:
+// the caller reports it).
+TemplateTag read_template_tag(TemplateReader& in, char* buffer, size_t limit);

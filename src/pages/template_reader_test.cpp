@@ -17,9 +17,9 @@ std::vector<std::string> pieces_from(TemplateReader& in, size_t limit) {
     if (n > 0) pieces.push_back("T:" + std::string(buffer.data(), n));
     if (in.at_end()) break;
     if (n == limit) continue;
-    n = read_template_tag(in, buffer.data(), limit);
-    EXPECT_EQ(n, std::string(buffer.data()).size());
-    pieces.push_back("G:" + std::string(buffer.data(), n));
+    const TemplateTag tag = read_template_tag(in, buffer.data(), limit);
+    EXPECT_EQ(tag.length, std::string(buffer.data()).size());
+    pieces.push_back((tag.closed ? "G:" : "broken:") + std::string(buffer.data(), tag.length));
   }
   return pieces;
 }
@@ -54,11 +54,12 @@ TEST(TemplateReader, LongTextRunsAcrossBlocks) {
   EXPECT_EQ(pieces[0].size(), 2u + 4096u);
 }
 
-TEST(TemplateReaderDeathTest, UnclosedOrOverlongTagEndsTheRun) {
-  EXPECT_EXIT(pieces_of("text <KRV_DATE", 4096), testing::ExitedWithCode(255),
-              "^tag-error \\(not closed or to long\\)\n<KRV_DATE\n$");
-  EXPECT_EXIT(pieces_of("<" + std::string(5000, 'a') + ">", 4096), testing::ExitedWithCode(255),
-              "tag-error");
+TEST(TemplateReader, AnUnclosedOrOverlongTagComesBackBroken) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(pieces_of("text <KRV_DATE", 4096), (V{"T:text ", "broken:<KRV_DATE"}));
+  const std::vector<std::string> overlong = pieces_of("<" + std::string(5000, 'a') + ">", 4096);
+  ASSERT_FALSE(overlong.empty());
+  EXPECT_EQ(overlong[0], "broken:<" + std::string(4095, 'a'));
 }
 
 TEST(TemplateReader, ATagOfExactlyTheLimitIsRead) {

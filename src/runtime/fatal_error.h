@@ -6,7 +6,15 @@
 
 // Prints the formatted message on standard error, runs the exit hooks of the objects
 // alive (runtime/exit_hooks.h) and ends the program with status -1 (255). The only way the
-// program ends early. On a thread that holds a FatalDeferral it throws DeferredFatal
+// program ends early, kept for the errors after which a run cannot go on, each reported by
+// the code that meets it at its own level:
+//   - memory that cannot be had ("Malloc failed", the new-handler below and the records
+//     of the log reading);
+//   - a broken template: a tag not closed ("tag-error (not closed or to long)", reported
+//     by the page generator from what the template copy returns);
+//   - an error or warning of the PNG library ("ERROR FILE : ...", reported by the chart
+//     pool and write_png from what the PNG writer returns).
+// Everything else is a message and a failure value. On a thread that holds a FatalDeferral it throws DeferredFatal
 // with the message instead, and prints nothing.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
