@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "charts/png_writer.h"
+#include "output/file_record.h"
 #include "tools/file_handle.h"
 #include "tools/zel_iarray.h"
 #include "tools/zel_parray.h"
@@ -142,14 +143,8 @@ uint64_t chart_hash(const ChartSeries& series, const std::array<Rgb, kPaletteSiz
 }
 
 std::optional<ChartRecords> parse_chart_cache(std::string_view text) {
-  if (!text.starts_with(kHeader)) return std::nullopt;
-  text.remove_prefix(kHeader.size());
   ChartRecords records;
-  while (!text.empty()) {
-    const size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) return std::nullopt;  // a cut last line
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline + 1);
+  const bool whole = read_record_lines(text, kHeader, [&records](std::string_view line) {
     const std::string_view name = next_field(line);
     const std::string_view hash = next_field(line);
     ChartRecord record;
@@ -160,11 +155,12 @@ std::optional<ChartRecords> parse_chart_cache(std::string_view text) {
         stamp.size < 0 || !whole_number(next_field(line), 10, stamp.seconds) ||
         !whole_number(line, 10, stamp.nanoseconds) || stamp.nanoseconds < 0 ||
         stamp.nanoseconds > 999999999) {
-      return std::nullopt;
+      return false;
     }
     record.stamp = stamp;
-    if (!records.emplace(name, record).second) return std::nullopt;  // a name twice
-  }
+    return records.emplace(name, record).second;  // a name twice is no record
+  });
+  if (!whole) return std::nullopt;
   return records;
 }
 

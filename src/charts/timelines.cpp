@@ -51,39 +51,56 @@ SeriesLists team_series(const TeamSeries& times, const TeamSeries& values) {
   return series;
 }
 
-// The file name of a chart, from the game's index.
-using FileName = std::array<char, 2048>;
-
-}  // namespace
-
-void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                        const char* output_dir, const Palette& palette, ChartSink* pool) {
-  FileName name;
-  std::snprintf(name.data(), name.size(), "%02i_ctftimeline.png", game.index);
-  write_chart(out, name.data(), args, output_dir, palette, pool,
-              team_series(game.capture_times, game.capture_values));
-  print_progress("c%02i ", game.index);
-}
-
-void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette, ChartSink* pool) {
-  FileName name;
-  std::snprintf(name.data(), name.size(), "%02i_teamtimeline.png", game.index);
-  write_chart(out, name.data(), args, output_dir, palette, pool,
-              team_series(game.score_times, game.score_values));
-  print_progress("t%02i ", game.index);
-}
-
-void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
-                         const char* output_dir, const Palette& palette, ChartSink* pool) {
-  FileName name;
-  std::snprintf(name.data(), name.size(), "%02i_fragtimeline.png", game.index);
+// The frag lines of the game's players, in the order of their ranking (the palette entry
+// of a line is its place + 1, as in the ranking table).
+SeriesLists frag_series(const Game& game) {
   const std::vector<int> order = rank_by_frags(game);
   SeriesLists series(static_cast<int32_t>(order.size()));
   for (int position : order) {
     const GamePlayer& p = *game.players[static_cast<size_t>(position)];
     series.add(p.event_times, p.event_frags);
   }
-  write_chart(out, name.data(), args, output_dir, palette, pool, series);
-  print_progress("p%02i ", game.index);
+  return series;
+}
+
+// The three charts of a game: the file name and the progress mark, each from the game's
+// index, and the series drawn.
+struct Timeline {
+  const char* file_name;  // a format of the game's index
+  const char* progress;   // a format of the game's index
+  SeriesLists (*series)(const Game& game);
+};
+
+constexpr Timeline kCtf{"%02i_ctftimeline.png", "c%02i ", [](const Game& game) {
+                          return team_series(game.capture_times, game.capture_values);
+                        }};
+constexpr Timeline kTeam{"%02i_teamtimeline.png", "t%02i ", [](const Game& game) {
+                           return team_series(game.score_times, game.score_values);
+                         }};
+constexpr Timeline kFrag{"%02i_fragtimeline.png", "p%02i ", frag_series};
+
+void write_timeline(const Timeline& timeline, std::FILE* out, const Game& game,
+                    const ChartArgs& args, const char* output_dir, const Palette& palette,
+                    ChartSink* pool) {
+  std::array<char, 2048> name;
+  std::snprintf(name.data(), name.size(), timeline.file_name, game.index);
+  write_chart(out, name.data(), args, output_dir, palette, pool, timeline.series(game));
+  print_progress(timeline.progress, game.index);
+}
+
+}  // namespace
+
+void write_ctf_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                        const char* output_dir, const Palette& palette, ChartSink* pool) {
+  write_timeline(kCtf, out, game, args, output_dir, palette, pool);
+}
+
+void write_team_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                         const char* output_dir, const Palette& palette, ChartSink* pool) {
+  write_timeline(kTeam, out, game, args, output_dir, palette, pool);
+}
+
+void write_frag_timeline(std::FILE* out, const Game& game, const ChartArgs& args,
+                         const char* output_dir, const Palette& palette, ChartSink* pool) {
+  write_timeline(kFrag, out, game, args, output_dir, palette, pool);
 }

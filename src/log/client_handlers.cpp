@@ -27,11 +27,8 @@ void handle_connect(const LogLine& line, Game& game) {
 void handle_disconnect(const LogLine& line, Game& game) {
   size_t pos = 0;
   int32_t c = read_client(line_text(line), pos);
-  int P = game_find_player(game, c);
-  if (P == -1) {
-    warn_log_line(LogWarning::kUnknownClient, "client %i disconnected before connecting\n", c);
-    return;
-  }
+  const int P = find_player_or_warn(game, c, "client %i disconnected before connecting\n", c);
+  if (P == -1) return;
   GamePlayer& player = *game.players[P];
   player.client = kClientGone;
   player.play_time = time_sub(line.time, player.join_time);
@@ -39,7 +36,5 @@ void handle_disconnect(const LogLine& line, Game& game) {
 
 void handle_begin(const LogLine& line, Game& game) {
   size_t pos = 0;
-  if (game_find_player(game, read_client(line_text(line), pos)) == -1) {
-    warn_log_line(LogWarning::kUnknownClient, "Unknown client\n");
-  }
+  find_player_or_warn(game, read_client(line_text(line), pos), "Unknown client\n");
 }

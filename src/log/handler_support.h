@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "log/game.h"
 #include "log/int_scan.h"
 #include "log/log_line.h"
 
@@ -19,3 +20,8 @@ inline int32_t read_client(std::string_view text, size_t& pos) {
   scan_int(text, pos, client);
   return client;
 }
+
+// The position of client's entry in game's players, or -1 after the warning formatted from
+// format (counted as an unknown client: the line is skipped).
+int find_player_or_warn(const Game& game, int32_t client, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));

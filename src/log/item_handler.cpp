@@ -35,11 +35,8 @@ void handle_item(const LogLine& line, Game& game) {
   game.item_pickups += 1;
   std::string_view text = line_text(line);
   size_t pos = 0;
-  int P = game_find_player(game, read_client(text, pos));
-  if (P == -1) {
-    warn_log_line(LogWarning::kUnknownClient, "Unknown client\n");
-    return;
-  }
+  const int P = find_player_or_warn(game, read_client(text, pos), "Unknown client\n");
+  if (P == -1) return;
   // The item name is the word after the client number. A log line holds no white space
   // but blanks (every other white-space byte ends a line), so the word ends at a blank.
   while (pos < text.size() && text[pos] == ' ')

@@ -33,11 +33,8 @@ void handle_score(const LogLine& line, Game& game) {
       !scan_int(text, pos, score)) {
     return;
   }
-  int P = game_find_player(game, c);
-  if (P == -1) {
-    warn_log_line(LogWarning::kUnknownClient, "  SCORE: Unknown client %i\n", c);
-    return;
-  }
+  const int P = find_player_or_warn(game, c, "  SCORE: Unknown client %i\n", c);
+  if (P == -1) return;
   GamePlayer& player = *game.players[P];
   player.ping = ping;
   player.score = score;

@@ -29,11 +29,8 @@ void handle_userinfo(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);
   size_t pos = 0;
   int32_t c = read_client(text, pos);
-  int P = game_find_player(game, c);
-  if (P == -1) {
-    warn_log_line(LogWarning::kUnknownClient, "  UINFO: Unknown client %i\n", c);
-    return;
-  }
+  const int P = find_player_or_warn(game, c, "  UINFO: Unknown client %i\n", c);
+  if (P == -1) return;
   GamePlayer& player = *game.players[P];
 
   if (text.find(" n\\") != std::string_view::npos) {

@@ -1,5 +1,7 @@
 #include "output/file_record.h"
 
+#include <functional>
+
 namespace {
 
 // The first line of a record; a file of another version records nothing.
@@ -21,18 +23,27 @@ bool is_inside_name(std::string_view name) {
   }
 }
 
-std::optional<FileNames> parse_file_record(std::string_view text) {
-  if (!text.starts_with(kHeader)) return std::nullopt;
-  text.remove_prefix(kHeader.size());
-  FileNames names;
+bool read_record_lines(std::string_view text, std::string_view header,
+                       const std::function<bool(std::string_view)>& read_line) {
+  if (!text.starts_with(header)) return false;
+  text.remove_prefix(header.size());
   while (!text.empty()) {
     const size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) return std::nullopt;  // a cut last line
-    const std::string_view name = text.substr(0, newline);
-    if (!is_recordable(name)) return std::nullopt;
-    names.emplace(name);
+    if (newline == std::string_view::npos) return false;  // a cut last line
+    if (!read_line(text.substr(0, newline))) return false;
     text.remove_prefix(newline + 1);
   }
+  return true;
+}
+
+std::optional<FileNames> parse_file_record(std::string_view text) {
+  FileNames names;
+  const bool whole = read_record_lines(text, kHeader, [&names](std::string_view name) {
+    if (!is_recordable(name)) return false;
+    names.emplace(name);
+    return true;
+  });
+  if (!whole) return std::nullopt;
   return names;
 }
 

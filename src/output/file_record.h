@@ -4,6 +4,7 @@
 // folder ("index.html", "pix/1.png"). The next run removes the recorded files it does not
 // write again, and never a file that is not recorded.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,13 @@ bool is_inside_name(std::string_view name);
 
 // Whether name can be recorded: a name inside the folder without a line end.
 bool is_recordable(std::string_view name);
+
+// Reads the text of a hidden record file: its first line must be header (a line end
+// included), then read_line gets each further line, without its end, in order. False when
+// the text does not start with header, its last line has no end (a cut file), or read_line
+// returns false (a line it does not take).
+bool read_record_lines(std::string_view text, std::string_view header,
+                       const std::function<bool(std::string_view)>& read_line);
 
 // The names in the text of a record; none unless the text is a whole, well-formed record
 // (its first line, then one recordable name a line, each line ended).

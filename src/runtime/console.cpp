@@ -132,12 +132,16 @@ void print_captured(std::string_view text) {
 }
 
 void warn_log_line(LogWarning kind, const char* format, ...) {
-  warning_counts[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
-  if (settings().quiet) return;
   va_list args;
   va_start(args, format);
-  print_to_console(format, args);
+  vwarn_log_line(kind, format, args);
   va_end(args);
+}
+
+void vwarn_log_line(LogWarning kind, const char* format, va_list args) {
+  warning_counts[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
+  if (settings().quiet) return;
+  print_to_console(format, args);
 }
 
 std::string log_warning_summary() {

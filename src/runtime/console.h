@@ -7,6 +7,7 @@
 // before its turn) collects its console text in a ConsoleCapture, and the run prints the
 // collected text in its own order.
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ enum class LogWarning {
 // Prints a warning about a line of the log like fprintf, unless quiet, and counts it
 // under its kind. Counting is safe from several threads.
 void warn_log_line(LogWarning kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// warn_log_line with the arguments in a va_list (for warnings formatted by a helper).
+void vwarn_log_line(LogWarning kind, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
 
 // The summary of the warnings counted so far, or an empty text when there were none:
 // "korvane: 12 log lines skipped (Unknown Key-Word 10, line without time stamp 2)", the
