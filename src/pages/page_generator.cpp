@@ -60,48 +60,27 @@ bool commit_page(OutputFile& out) {
   return false;
 }
 
-// Writes a page a worker rendered: what it printed and drew goes out in its order, the
-// pages it queued join the queue, and its bytes go into its file.
-bool write_rendered_page(Generator& g, PageWorkers& workers, const QueuedPage& page,
-                         PageRender& render) {
-  workers.rendered(render.queued);
-  OutputFile out = begin_page(g, page);
-  if (!out) {
-    if (!out.skipped()) return false;
-    PageQueue none;
-    workers.advance(none, g.conditions);
-    return true;
-  }
-  replay_render(render, g.charts);
-  g.conditions = render.end;
-  workers.advance(render.queued, g.conditions);
-  std::fwrite(render.bytes.get(), 1, render.size, out.stream());
-  return commit_page(out);
+// Opens the page's template; false after the message when it cannot be read.
+bool open_template(Generator& g, const QueuedPage& page, TemplateStore::Opened& opened) {
+  opened = g.templates.open(page.template_name);
+  if (opened.text || opened.file) return true;
+  std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
+               g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
+               page.params ? page.params->c_str() : "(null)");
+  std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
+               std::strerror(opened.error), g.templates.dir().c_str());
+  return false;
 }
 
-// Writes a page no worker rendered, as a run on one thread does: the page is copied from
-// its template straight into its file, printing and drawing as it goes.
-bool write_page_at_turn(Generator& g, PageWorkers& workers, const QueuedPage& page) {
-  TemplateStore::Opened opened = g.templates.open(page.template_name);
+// Copies the page's template straight into its file, printing, drawing and queuing as it
+// goes; the pages it queues go into queued. A broken template ends the run, and the page
+// stays as it was.
+void copy_at_turn(Generator& g, const QueuedPage& page, TemplateStore::Opened& opened,
+                  std::FILE* file, PageQueue& queued) {
+  std::setvbuf(file, g.page_buffer.data(), _IOFBF, g.page_buffer.size());
   const char* params = page.params ? page.params->c_str() : nullptr;
-  if (!opened.text && !opened.file) {
-    std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
-                 g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
-                 params ? params : "(null)");
-    std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
-                 std::strerror(opened.error), g.templates.dir().c_str());
-    return false;
-  }
-  OutputFile out = begin_page(g, page);
-  PageQueue queued;
-  if (!out) {
-    if (!out.skipped()) return false;
-    workers.advance(queued, g.conditions);
-    return true;
-  }
-  std::setvbuf(out.stream(), g.page_buffer.data(), _IOFBF, g.page_buffer.size());
   PageContext context = g.context;
-  context.out = out.stream();
+  context.out = file;
   context.params = params;
   context.queue = &queued;
   context.charts = &g.charts;
@@ -115,21 +94,52 @@ bool write_page_at_turn(Generator& g, PageWorkers& workers, const QueuedPage& pa
     TemplateReader in(opened.file.get());
     broken = copy_template(in, context, g.conditions);
   }
-  // A broken template ends the run; the page stays as it was.
   if (broken) fatal_error("%s", broken->c_str());
-  workers.advance(queued, g.conditions);
-  return commit_page(out);
 }
 
-// Writes one page at its turn, whole, or leaves the old one as it was. False (after its
-// message) when its template cannot be opened or its file cannot be written.
+// One page's way from the queue to its file, at its turn, whole or not at all. False (after
+// its message) when its template cannot be opened or its file cannot be written.
+//   1. Its bytes: a render a worker made ahead of its turn (pages/page_workers.h), usable
+//      when made from the condition state the page before ended in (templates whose
+//      sections run from page to page); else the template, opened now.
+//   2. Its file, begun: a page whose folder is a link in place of a folder is left out, with
+//      the pages it would queue.
+//   3. What the page prints and draws, in its order: replayed from the render, which then
+//      gives its bytes; or done now, as its template is copied straight into the file.
+//   4. The pages it queued join the queue (the workers go on from them), and the file is
+//      completed.
 bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
-  std::optional<PageRender> render = workers.claim(page);
-  // A page rendered ahead from another condition state than the one the page before
-  // ended in is written at its turn (templates whose conditions span pages).
-  if (render && render->start == g.conditions)
-    return write_rendered_page(g, workers, page, *render);
-  return write_page_at_turn(g, workers, page);
+  std::optional<PageRender> ahead = workers.claim(page);
+  if (ahead && ahead->start != g.conditions) ahead.reset();
+  TemplateStore::Opened opened;
+  if (ahead) {
+    workers.rendered(ahead->queued);
+  } else if (!open_template(g, page, opened)) {
+    return false;
+  }
+
+  OutputFile out = begin_page(g, page);
+  if (!out) {
+    if (!out.skipped()) return false;
+    PageQueue none;
+    workers.advance(none, g.conditions);
+    return true;
+  }
+
+  // The pages it queues: the render's (which the workers may be reading, so they stay in
+  // place until they join the queue), or those the copy queues now.
+  PageQueue queued_now;
+  PageQueue& queued = ahead ? ahead->queued : queued_now;
+  if (ahead) {
+    replay_render(*ahead, g.charts);
+    std::fwrite(ahead->bytes.get(), 1, ahead->size, out.stream());
+    g.conditions = ahead->end;
+  } else {
+    copy_at_turn(g, page, opened, out.stream(), queued);
+  }
+
+  workers.advance(queued, g.conditions);
+  return commit_page(out);
 }
 
 }  // namespace
