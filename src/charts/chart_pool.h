@@ -115,11 +115,12 @@ class ChartPool : public ChartSink {
 
   // A ring of job slots made once, so handing over never asks for memory with the lock
   // held.
-  std::vector<Job> slots_;
+  std::vector<Job> slots_;  // guarded by mutex_
   OutputFolder& folder_;
   ChartCache* cache_ = nullptr;
   std::unordered_set<std::string> names_handed_over_;  // by the page thread only
   bool failed_reported_ = false;                       // by the page thread only
+  // Guarded by mutex_, from here to failure_.
   size_t head_ = 0;
   size_t waiting_ = 0;
   int running_ = 0;
@@ -133,6 +134,7 @@ class ChartPool : public ChartSink {
   std::string failure_;
 
   std::mutex mutex_;
+  // Each waited on with mutex_.
   std::condition_variable work_ready_;
   std::condition_variable slot_free_;
   std::condition_variable idle_;

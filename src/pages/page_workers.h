@@ -86,6 +86,7 @@ class PageWorkers {
   size_t far_limit_ = 0;   // of them, renders of pages past one not rendered yet
 
   std::mutex mutex_;
+  // Guarded by mutex_, from here to the condition variables (waited on with it).
   PageQueue queue_;
   std::unordered_set<std::string> written_;  // output names taken by the page thread
   ConditionState state_;                     // where the next page starts
