@@ -40,13 +40,19 @@ struct Generator {
   std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
 };
 
+// What the messages about a page show after its template: its parameter string, or its
+// name when it has none (the index page).
+std::string page_label(const QueuedPage& page) {
+  return page.params ? *page.params : "page " + page.output_name;
+}
+
 // Begins the page's file; a failure prints its message. A file the folder skips (a link in
 // place of its subfolder) is empty and skipped().
 OutputFile begin_page(Generator& g, const QueuedPage& page) {
   OutputFile out = g.output.begin(page.output_name);
   if (!out && !out.skipped()) {
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
-                 page.template_name.c_str(), page.params ? page.params->c_str() : "(null)");
+                 page.template_name.c_str(), page_label(page).c_str());
     std::fprintf(stderr, "  %s: pages are written into '%s' (set with -o)\n", out.reason(),
                  g.output.path().c_str());
   }
@@ -66,7 +72,7 @@ bool open_template(Generator& g, const QueuedPage& page, TemplateStore::Opened& 
   if (opened.text || opened.file) return true;
   std::fprintf(stderr, "ERROR opening template-file \"%s\" -> %s, %s\n",
                g.templates.path(page.template_name).c_str(), page.template_name.c_str(),
-               page.params ? page.params->c_str() : "(null)");
+               page_label(page).c_str());
   std::fprintf(stderr, "  %s: templates are read from '%s' (set with -t)\n",
                std::strerror(opened.error), g.templates.dir().c_str());
   return false;

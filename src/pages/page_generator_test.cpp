@@ -173,7 +173,7 @@ TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
   SiteRun r;
   EXPECT_FALSE(r.run());
   EXPECT_EQ(r.console, "ERROR opening template-file \"" + r.templates() +
-                           "/index.html\" -> index.html, (null)\n"
+                           "/index.html\" -> index.html, page index.html\n"
                            "  No such file or directory: templates are read from '" +
                            r.templates() + "' (set with -t)\n");
 

@@ -140,11 +140,17 @@ ParsedOptions parse_options(int argc, char** argv) {
         break;
       }
       case 'o':
-        s.output_dir = argv[++i];
+      case 't': {
+        // An empty name is no folder: the templates would be read from the root folder,
+        // and the output folder would fail only once the whole log was read.
+        const char* folder = argv[++i];
+        if (folder[0] == '\0') {
+          std::fprintf(stderr, "option %s needs a folder, not ''\n", arg);
+          return command_line_error(argv[0]);
+        }
+        (letter == 'o' ? s.output_dir : s.template_dir) = folder;
         break;
-      case 't':
-        s.template_dir = argv[++i];
-        break;
+      }
       case 'h':
       case '?':
         print_usage(argv[0], stdout);

@@ -108,6 +108,12 @@ TEST(ParseOptions, CommandLineErrors) {
        "option -n needs a number of games from 1 up, not ''\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "99999999999", "games.log"},
        "option -n needs a number of games from 1 up, not '99999999999'\ntry 'korvane --help'\n"},
+      // An empty folder name would read the templates from the root folder, or fail to
+      // make the output folder only once the whole log was read.
+      {{"korvane", "-t", "", "games.log"},
+       "option -t needs a folder, not ''\ntry 'korvane --help'\n"},
+      {{"korvane", "-O", "", "games.log"},
+       "option -O needs a folder, not ''\ntry 'korvane --help'\n"},
       // A formula that means nothing ends the run before anything is read; the message
       // says what and where.
       {{"korvane", "-c", "X", "games.log"},
