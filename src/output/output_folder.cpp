@@ -81,6 +81,9 @@ const OutputFolder::Subfolder& OutputFolder::subfolder(const std::string& relati
       std::fprintf(stderr, "skipped '%s/%s': a symbolic link in place of a folder\n", path_.c_str(),
                    relative.c_str());
       made.fd = kSkipped;
+      // Its files are left out, so the site is not whole: the run ends with a failure
+      // and removes nothing.
+      missed_ = true;
     } else {
       made.fd = kFailed;
       made.reason = std::strerror(why);

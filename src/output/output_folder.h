@@ -36,7 +36,7 @@ class OutputFolder {
   // Begins the file name, a path relative to the folder ("index.html", "pix/1.png"). Its
   // subfolders are created when missing. A subfolder that is a symbolic link is reported
   // once ("skipped '<path>': a symbolic link in place of a folder") and its files are
-  // skipped (skipped()); a name with an empty, "." or ".." part, or a subfolder that is
+  // skipped (skipped()), which leaves the site incomplete (as miss()); a name with an empty, "." or ".." part, or a subfolder that is
   // no folder, fails (failure()). Called by one thread at a time.
   OutputFile begin(std::string_view name);
 

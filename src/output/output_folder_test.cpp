@@ -124,6 +124,10 @@ TEST(OutputFolder, NeverWritesThroughALinkInsideIt) {
   EXPECT_FALSE(fs::is_symlink(real / "index.html"));
   EXPECT_EQ(read_file(real / "index.html"), "index");
   EXPECT_FALSE(folder->stamp("pix"));
+  // Its files are missing from the site: the run did not write it whole.
+  CaptureStderr();
+  EXPECT_FALSE(folder->finish(true));
+  EXPECT_EQ(GetCapturedStderr(), "");
 }
 
 TEST(OutputFolder, ANameMustStayInsideTheFolder) {

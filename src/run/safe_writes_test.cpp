@@ -309,8 +309,8 @@ TEST(SafeWrites, ASecondRunOnTheSameFolderEndsAtOnceTouchingNothing) {
 }
 
 // Links inside the output folder are never written through: a page in place of a link
-// replaces the link, and a subfolder that is a link is reported and skipped. The output
-// folder itself may be a link.
+// replaces the link, and a subfolder that is a link is reported and skipped, which leaves
+// the site incomplete (status 1). The output folder itself may be a link.
 TEST(SafeWrites, LinksInsideTheFolderAreNeverWrittenThrough) {
   testing_support::TempDir dir;
   const fs::path templates = dir.path() / "templates";
@@ -328,7 +328,7 @@ TEST(SafeWrites, LinksInsideTheFolderAreNeverWrittenThrough) {
   const fs::path out = dir.path() / "site";
   const std::string console = (dir.path() / "console.txt").string();
 
-  EXPECT_EQ(run_command(korvane_command(out, log, console, templates.string())).status, 0);
+  EXPECT_EQ(run_command(korvane_command(out, log, console, templates.string())).status, 1);
   const std::string text = read_file(console);
   EXPECT_NE(text.find("skipped '" + out.string() + "/pix': a symbolic link in place of a folder\n"),
             std::string::npos)
