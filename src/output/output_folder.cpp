@@ -124,8 +124,12 @@ void OutputFolder::keep(std::string_view name) {
 }
 
 void OutputFolder::miss(std::string_view name) {
-  keep(name);
   missed_ = true;
+  for (const std::string& earlier : earlier_) {
+    const bool under = name.empty() || (earlier.size() > name.size() && earlier.starts_with(name) &&
+                                        earlier[name.size()] == '/');
+    if (earlier == name || under) record(earlier);
+  }
 }
 
 std::optional<std::string> OutputFolder::read_own_file(const char* name) const {

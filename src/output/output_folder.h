@@ -57,9 +57,10 @@ class OutputFolder {
   // file kept as it stands (a chart the chart cache keeps).
   void keep(std::string_view name);
 
-  // A file of the site this run could not make (the reason printed by the caller): the
-  // site is not whole, so finish() removes nothing and returns false, and the file an
-  // earlier run left under the name stays as it is, recorded.
+  // A file or subfolder of the site this run could not make (the reason printed by the
+  // caller): the site is not whole, so finish() removes nothing and returns false, and the
+  // files an earlier run recorded under the name (the file, or every file of the subfolder;
+  // all of them for "") stay as they are, recorded.
   void miss(std::string_view name);
 
   // Ends the run's writing. When complete (the whole site was written, and no file was

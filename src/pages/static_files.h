@@ -6,10 +6,13 @@
 #include "output/output_folder.h"
 
 // Copies every regular file of template_dir into the output folder, keeping subfolders,
-// except the pages at the folder's top ("*.html") and "colors.txt"; each file is written
-// whole through the folder. A file that cannot be read gets a one-line message ("failed to
-// copy '<file>': <reason>") and is missed (OutputFolder::miss): its old copy stays and the
-// run ends with a failure. The files of a subfolder the folder skips (a link) are left out. False,
-// after the failure line, when a file cannot be written: the run is to stop. A missing template
-// folder copies nothing.
+// except the pages at the folder's top ("*.html"), "colors.txt" and korvane's own hidden
+// files of an output folder (".korvane-*", its temporary files); each file is written whole
+// through the folder. The template folder is read through its links (a linked pix folder is
+// copied as a folder of files). A file or folder that cannot be read, and a link that leads
+// back to a folder it lies in, get a one-line message ("failed to copy '<path>': <reason>")
+// and are missed (OutputFolder::miss): their old copies stay and the run ends with a
+// failure. The files of a subfolder the output folder skips (a link) are left out. False,
+// after the failure line, when a file cannot be written: the run is to stop. A missing
+// template folder copies nothing.
 [[nodiscard]] bool copy_static_files(const char* template_dir, OutputFolder& output);

@@ -365,43 +365,95 @@ TEST(SafeWrites, TheTemplatesAreNeverTheOutput) {
   }
 }
 
-// A file of the template folder that cannot be read (a style sheet the admin's editor left
-// unreadable) is named, its copy from the last run stays in the site, not removed as no
-// longer belonging, and the run ends with a failure; once it can be read again, the next
-// run copies it.
-TEST(SafeWrites, AStaticFileThatCannotBeReadKeepsItsOldCopy) {
+// A file or folder of the template folder that cannot be read (a style sheet or a pix
+// folder the admin's editor left unreadable) is named, the copies the last run made of it
+// stay in the site, not removed as no longer belonging, and the run ends with a failure;
+// once it can be read again, the next run copies it.
+TEST(SafeWrites, AStaticFileOrFolderThatCannotBeReadKeepsItsOldCopies) {
+  struct Case {
+    const char* what;
+    const char* unreadable;  // relative to the templates
+  };
+  const Case cases[] = {{"a file", "style.css"}, {"a folder", "pix"}};
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const fs::path templates = dir.path() / "templates";
+    fs::copy(kTemplates, templates, fs::copy_options::recursive);
+    fs::create_directories(templates / "pix");
+    dir.write("templates/style.css", "body { color: black }\n");
+    dir.write("templates/pix/1.svg", "<svg>1</svg>");
+    dir.write("templates/pix/2.svg", "<svg>2</svg>");
+    const fs::path log = dir.write("games.log", generated_log("--seed 5 --games 2 --players 2-4"));
+    const fs::path out = dir.path() / "site";
+    const std::string console = (dir.path() / "console.txt").string();
+    const auto run = [&](const char* user) {
+      return run_command(user + korvane_command(out, log, console, templates.string())).status;
+    };
+    ASSERT_EQ(run(""), 0) << c.what;
+    const auto site = site_of(out);
+
+    dir.write("templates/style.css", "body { color: navy }\n");
+    dir.write("templates/pix/2.svg", "<svg>two</svg>");
+    const std::string unreadable = (templates / c.unreadable).string();
+    chmod(unreadable.c_str(), 0);
+    // Root reads any file: the run is then an ordinary user's, who may write the folders.
+    const char* user = "";
+    if (geteuid() == 0) {
+      user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+      ASSERT_EQ(run_command("chmod -R a+rwX '" + out.string() + "' && chmod a+rwx '" +
+                            dir.path().string() + "'")
+                    .status,
+                0);
+    }
+    EXPECT_EQ(run(user), 1) << c.what;
+    const std::string text = read_file(console);
+    EXPECT_NE(text.find("failed to copy '" + unreadable + "': Permission denied\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << text;
+    EXPECT_EQ(text.find("removed"), std::string::npos) << c.what << "\n" << text;
+    // The unreadable one keeps its old copies; the other is copied anew.
+    const bool folder = std::string(c.unreadable) == "pix";
+    EXPECT_EQ(read_file(out / "style.css"), folder ? "body { color: navy }\n" : site.at("style.css"))
+        << c.what;
+    EXPECT_EQ(read_file(out / "pix" / "1.svg"), site.at("pix/1.svg")) << c.what;
+    EXPECT_EQ(read_file(out / "pix" / "2.svg"), folder ? site.at("pix/2.svg") : "<svg>two</svg>")
+        << c.what;
+    EXPECT_EQ(site_of(out).at(kRecordName), site.at(kRecordName)) << c.what;
+
+    chmod(unreadable.c_str(), 0755);
+    EXPECT_EQ(run(""), 0) << c.what;
+    EXPECT_EQ(read_file(out / "style.css"), "body { color: navy }\n") << c.what;
+    EXPECT_EQ(read_file(out / "pix" / "2.svg"), "<svg>two</svg>") << c.what;
+  }
+}
+
+// A subfolder of the templates may be a link (a pix folder shared by several sites): it
+// is read through the link, so a fresh site has its files, and a site that had them keeps
+// them.
+TEST(SafeWrites, ALinkedTemplateSubfolderIsCopied) {
   testing_support::TempDir dir;
   const fs::path templates = dir.path() / "templates";
   fs::copy(kTemplates, templates, fs::copy_options::recursive);
-  const std::string style = dir.write("templates/style.css", "body { color: black }\n");
+  fs::create_directories(dir.path() / "shared-pix");
+  dir.write("shared-pix/1.svg", "<svg>1</svg>");
   const fs::path log = dir.write("games.log", generated_log("--seed 5 --games 2 --players 2-4"));
   const fs::path out = dir.path() / "site";
+  fs::create_directories(templates / "pix");
+  dir.write("templates/pix/1.svg", "<svg>1</svg>");
+  ASSERT_EQ(run_command(korvane_command(out, log, "/dev/null", templates.string())).status, 0);
+
+  fs::remove_all(templates / "pix");
+  fs::create_symlink(dir.path() / "shared-pix", templates / "pix");
   const std::string console = (dir.path() / "console.txt").string();
-  const auto run = [&](const char* user) {
-    return run_command(user + korvane_command(out, log, console, templates.string())).status;
-  };
-  ASSERT_EQ(run(""), 0);
+  EXPECT_EQ(run_command(korvane_command(out, log, console, templates.string())).status, 0);
+  EXPECT_EQ(read_file(console).find("removed"), std::string::npos) << read_file(console);
+  EXPECT_EQ(read_file(out / "pix" / "1.svg"), "<svg>1</svg>");
 
-  dir.write("templates/style.css", "body { color: navy }\n");
-  chmod(style.c_str(), 0);
-  // Root reads any file: the run is then an ordinary user's, who may write the folders.
-  const char* user = "";
-  if (geteuid() == 0) {
-    user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    ASSERT_EQ(run_command("chmod -R a+rwX '" + out.string() + "' && chmod a+rwx '" +
-                          dir.path().string() + "'")
-                  .status,
-              0);
-  }
-  EXPECT_EQ(run(user), 1);
-  const std::string text = read_file(console);
-  EXPECT_NE(text.find("failed to copy '" + style + "': Permission denied\n"), std::string::npos)
-      << text;
-  EXPECT_EQ(read_file(out / "style.css"), "body { color: black }\n");
-
-  chmod(style.c_str(), 0644);
-  EXPECT_EQ(run(""), 0);
-  EXPECT_EQ(read_file(out / "style.css"), "body { color: navy }\n");
+  const fs::path fresh = dir.path() / "fresh";
+  EXPECT_EQ(run_command(korvane_command(fresh, log, "/dev/null", templates.string())).status, 0);
+  EXPECT_EQ(read_file(fresh / "pix" / "1.svg"), "<svg>1</svg>");
+  EXPECT_FALSE(fs::is_symlink(fresh / "pix"));
 }
 
 }  // namespace
