@@ -1,9 +1,11 @@
 #include "log/log_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -35,16 +37,30 @@ LogFiles::~LogFiles() {
     close(files_[current_].fd);
 }
 
+const char* LogFiles::Failure::reason() const {
+  return shrank ? "the file shrank while it was read" : std::strerror(error);
+}
+
 size_t LogFiles::read(char* buffer, size_t size) {
   while (current_ < files_.size()) {
-    const Open& file = files_[current_];
+    Open& file = files_[current_];
     const ssize_t got = ::read(file.fd, buffer, size);
-    if (got > 0) return static_cast<size_t>(got);
+    if (got > 0) {
+      file.offset += got;
+      return static_cast<size_t>(got);
+    }
     if (got < 0 && errno == EINTR) continue;
     // The end of this file, or a read that failed (a folder given as a log, an I/O
     // error): the next file goes on where this one stops. After a failure nothing more
     // of this file is read, so no bytes go missing in its middle.
     if (got < 0) failures_.push_back({file.path, errno, false});
+    // A file now shorter than what was read of it was cut while it was read (a rotation
+    // with copytruncate): its games from the cut on were never read.
+    struct stat info;
+    if (got == 0 && fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size < file.offset) {
+      failures_.push_back({file.path, 0, false, true});
+    }
     close(file.fd);
     ++current_;
   }

@@ -4,6 +4,8 @@
 // a rotated pair ("games.log.1 games.log"). A file that cannot be opened or read is left
 // out (the rest of it, from the failed read on) and noted; the others are still read.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,8 +16,14 @@ class LogFiles {
   // What went wrong with one of the logs.
   struct Failure {
     std::string path;
-    int error = 0;         // the system's error number
+    int error = 0;         // the system's error number (0 when the file shrank)
     bool opening = false;  // true: not opened at all; false: a read failed
+    bool shrank = false;   // the file became shorter than what was read of it (a log
+                           // rotation that truncates it): its end was not its end
+
+    // Why, as the console says it: the system's reason, or "the file shrank while it was
+    // read".
+    const char* reason() const;
   };
 
   // Opens every path read-only, in order; a path that cannot be opened is noted.
@@ -33,8 +41,9 @@ class LogFiles {
   // The paths of the logs that were opened, in order.
   const std::vector<std::string>& opened() const { return opened_; }
 
-  // The logs that could not be opened (from the start) and those whose read failed (as
-  // the stream reaches them), in the order it happened.
+  // The logs that could not be opened (from the start) and those whose read failed or
+  // that shrank while they were read (as the stream reaches them), in the order it
+  // happened.
   const std::vector<Failure>& failures() const { return failures_; }
 
   // The next bytes of the files for the stream: up to size bytes into buffer, 0 after the
@@ -45,6 +54,7 @@ class LogFiles {
   struct Open {
     std::string path;
     int fd;
+    off_t offset = 0;  // the bytes read so far
   };
   std::vector<Open> files_;
   std::vector<std::string> opened_;

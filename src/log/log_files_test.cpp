@@ -1,6 +1,7 @@
 #include "log/log_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -77,7 +78,35 @@ TEST(LogFiles, LogsThatCannotBeOpenedOrReadAreNotedAndTheOthersRead) {
   ASSERT_EQ(files.failures().size(), 2u) << "the folder cannot be read";
   EXPECT_EQ(files.failures()[1].path, folder);
   EXPECT_EQ(files.failures()[1].error, EISDIR);
+  EXPECT_STREQ(files.failures()[1].reason(), "Is a directory");
   EXPECT_FALSE(files.failures()[1].opening);
+}
+
+// A log cut short while it is read (logrotate's copytruncate during the run) would end
+// the reading early without a word, as if its end had come: it is noted, with its own
+// reason, and the next log is read on.
+TEST(LogFiles, ALogThatShrinksWhileItIsReadIsNoted) {
+  testing_support::TempDir dir;
+  const std::string rotated = dir.write("games.log", "0123456789");
+  const std::string next = dir.write("next.log", "next\n");
+  LogFiles files({rotated, next});
+  char buffer[4];
+  ASSERT_EQ(files.read(buffer, sizeof buffer), 4u);
+  ASSERT_EQ(truncate(rotated.c_str(), 2), 0);  // the rotation empties it, a line comes
+  ASSERT_EQ(files.read(buffer, sizeof buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "next");
+  ASSERT_EQ(files.failures().size(), 1u);
+  EXPECT_EQ(files.failures()[0].path, rotated);
+  EXPECT_FALSE(files.failures()[0].opening);
+  EXPECT_STREQ(files.failures()[0].reason(), "the file shrank while it was read");
+
+  // A log that grows while it is read is read on.
+  LogFiles growing({dir.write("growing.log", "0123")});
+  ASSERT_EQ(growing.read(buffer, sizeof buffer), 4u);
+  dir.write("growing.log", "012345");
+  EXPECT_EQ(growing.read(buffer, sizeof buffer), 2u);
+  EXPECT_EQ(growing.read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(growing.failures().empty());
 }
 
 TEST(LogFiles, NoStreamWhenNothingOpens) {

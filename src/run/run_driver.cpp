@@ -168,8 +168,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   bool read_failed = false;
   for (const LogFiles::Failure& failure : logs.failures()) {
     if (failure.opening) continue;
-    std::fprintf(stderr, "failed to read '%s': %s\n", failure.path.c_str(),
-                 std::strerror(failure.error));
+    std::fprintf(stderr, "failed to read '%s': %s\n", failure.path.c_str(), failure.reason());
     read_failed = true;
   }
   if (read.games.empty()) {
