@@ -94,7 +94,14 @@ const OutputFolder::Subfolder& OutputFolder::subfolder(const std::string& relati
   return subfolders_.emplace(relative, std::move(made)).first->second;
 }
 
+void OutputFolder::tidy() {
+  if (tidied_) return;
+  tidied_ = true;
+  remove_temporaries(fd_);
+}
+
 OutputFile OutputFolder::begin(std::string_view name) {
+  tidy();
   std::string path = path_ + "/";
   path.append(name);
   if (!is_inside_name(name))
@@ -181,6 +188,7 @@ bool OutputFolder::remove_recorded(const std::string& name) const {
 }
 
 bool OutputFolder::finish(bool complete) {
+  tidy();
   complete = complete && !missed_;
   FileNames recorded;
   {
@@ -211,44 +219,70 @@ std::optional<FileStamp> OutputFolder::stamp(std::string_view name) const {
   return file_stamp_at(fd_, std::string(name).c_str());
 }
 
-OpenedFolder open_output_folder(const char* path) {
+// Locks the folder open as fd, whose path is path: the lock file is created when
+// create_lock, otherwise it must exist (absent when it does not). Takes fd.
+OpenedFolder lock_folder(std::string path, int fd, bool create_lock) {
   OpenedFolder opened;
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (ec) {
-    std::fprintf(stderr, "failed to create output folder '%s': %s\n", path, ec.message().c_str());
-    return opened;
-  }
-  // The folder itself may be a link: it is followed here, once.
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    std::fprintf(stderr, "failed to open output folder '%s': %s\n", path, std::strerror(errno));
-    return opened;
-  }
-  const int lock_fd = openat(fd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create_lock ? O_CREAT : 0);
+  const int lock_fd = openat(fd, kLockName, flags, 0666);
   if (lock_fd < 0) {
-    std::fprintf(stderr, "failed to write '%s/%s': %s\n", path, kLockName, std::strerror(errno));
+    if (!create_lock && errno == ENOENT) {
+      opened.how = FolderOpening::absent;
+    } else {
+      std::fprintf(stderr, "failed to write '%s/%s': %s\n", path.c_str(), kLockName,
+                   std::strerror(errno));
+    }
     close(fd);
     return opened;
   }
   if (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
-      std::fprintf(stderr, "another korvane run is writing '%s'\n", path);
+      std::fprintf(stderr, "another korvane run is writing '%s'\n", path.c_str());
       opened.how = FolderOpening::busy;
     } else {
-      std::fprintf(stderr, "failed to lock '%s/%s': %s\n", path, kLockName, std::strerror(errno));
+      std::fprintf(stderr, "failed to lock '%s/%s': %s\n", path.c_str(), kLockName,
+                   std::strerror(errno));
     }
     close(lock_fd);
     close(fd);
     return opened;
   }
-  remove_temporaries(fd);
   opened.how = FolderOpening::opened;
-  opened.folder = std::make_unique<OutputFolder>(path, fd, lock_fd);
+  opened.folder = std::make_unique<OutputFolder>(std::move(path), fd, lock_fd);
   // A record that is missing or malformed removes nothing.
   if (std::optional<std::string> text = opened.folder->read_own_file(kRecordName)) {
     if (std::optional<FileNames> names = parse_file_record(*text))
       opened.folder->earlier_ = std::move(*names);
   }
   return opened;
+}
+
+OpenedFolder open_output_folder(const char* path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) {
+    std::fprintf(stderr, "failed to create output folder '%s': %s\n", path, ec.message().c_str());
+    return OpenedFolder();
+  }
+  // The folder itself may be a link: it is followed here, once.
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "failed to open output folder '%s': %s\n", path, std::strerror(errno));
+    return OpenedFolder();
+  }
+  return lock_folder(path, fd, true);
+}
+
+OpenedFolder lock_output_folder(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    OpenedFolder opened;
+    if (errno == ENOENT) {
+      opened.how = FolderOpening::absent;
+    } else {
+      std::fprintf(stderr, "failed to open output folder '%s': %s\n", path, std::strerror(errno));
+    }
+    return opened;
+  }
+  return lock_folder(path, fd, false);
 }

@@ -73,9 +73,10 @@ class OutputFolder {
   // was missed.
   [[nodiscard]] bool finish(bool complete);
 
-  // Made by open_output_folder, which hands it the folder and the lock, open.
+  // Made by open_output_folder or lock_output_folder, which hand it the folder and the
+  // lock, open.
   OutputFolder(std::string path, int fd, int lock_fd);
-  friend struct OpenedFolder open_output_folder(const char* path);
+  friend struct OpenedFolder lock_folder(std::string path, int fd, bool create_lock);
 
  private:
   struct Subfolder {
@@ -87,6 +88,9 @@ class OutputFolder {
 
   // Removes the recorded file name, found without following links; false when it stays.
   bool remove_recorded(const std::string& name) const;
+  // Before the first file is written: removes the temporary files a killed run left at the
+  // folder's top (those of a subfolder go when it is first opened).
+  void tidy();
   void record(std::string name);
 
   std::string path_;
@@ -97,12 +101,14 @@ class OutputFolder {
   std::mutex written_mutex_;  // files are completed on the chart pool's threads too
   FileNames written_;         // this run's files, written or kept
   bool missed_ = false;       // a file of the site could not be made
+  bool tidied_ = false;       // tidy() was done
 };
 
 enum class FolderOpening {
   opened,  // the folder is created when missing, open and locked for this run
   failed,  // it could not be created, opened or locked; the message says why
   busy,    // another run holds the lock: "another korvane run is writing '<folder>'"
+  absent,  // lock_output_folder: no folder of an earlier run there (nothing done)
 };
 
 struct OpenedFolder {
@@ -110,8 +116,16 @@ struct OpenedFolder {
   std::unique_ptr<OutputFolder> folder;  // when opened
 };
 
-// Opens path as the output folder of a run: creates it (with its parents) when missing,
-// takes the lock, and removes the temporary files a run that was killed left at its top.
-// On failure or when busy, the message is printed; a run that finds the folder busy
-// changes nothing in it.
+// Opens path as the output folder of a run: creates it (with its parents) when missing and
+// takes the lock. The temporary files a run that was killed left go once the first file
+// is written. On failure or when busy, the message is printed; a run that finds the folder
+// busy changes nothing in it.
 [[nodiscard]] OpenedFolder open_output_folder(const char* path);
+
+// Takes the lock of the output folder at path when it is the folder of an earlier run (it
+// holds the lock file ".korvane-lock"), before the logs are read, so that a second run
+// ends at once: opened (locked, nothing in it changed until a file is written), busy, or
+// failed as open_output_folder, with its message; absent, without a message and without
+// touching anything, when there is no folder or no lock file (open_output_folder then
+// makes them, once there is a site to write).
+[[nodiscard]] OpenedFolder lock_output_folder(const char* path);

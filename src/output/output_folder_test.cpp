@@ -81,6 +81,39 @@ TEST(OutputFolder, IsLockedWhileOpen) {
   EXPECT_TRUE(open_folder(out));
 }
 
+// Before the logs are read, a run locks the folder of an earlier run (one that holds the
+// lock file) without changing anything in it; a folder that is missing or holds no lock
+// file is left alone until there is a site to write.
+TEST(OutputFolder, IsLockedBeforeReadingWhenAnEarlierRunMadeIt) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  CaptureStderr();
+  EXPECT_EQ(lock_output_folder(out.c_str()).how, FolderOpening::absent);
+  fs::create_directories(out);
+  dir.write("site/robots.txt", "the admin's");
+  EXPECT_EQ(lock_output_folder(out.c_str()).how, FolderOpening::absent);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(tree(out), std::vector<std::string>{"robots.txt"});
+
+  {
+    auto first = open_folder(out);
+    ASSERT_TRUE(first);
+    CaptureStderr();
+    EXPECT_EQ(lock_output_folder(out.c_str()).how, FolderOpening::busy);
+    EXPECT_EQ(GetCapturedStderr(), "another korvane run is writing '" + out.string() + "'\n");
+  }
+  // A killed run's temporary file stays until the run writes a file.
+  dir.write("site/.index.html.korvane-tmp-AbC123", "cut short");
+  const auto before = tree(out);
+  CaptureStderr();
+  OpenedFolder locked = lock_output_folder(out.c_str());
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_EQ(locked.how, FolderOpening::opened);
+  EXPECT_EQ(tree(out), before);
+  EXPECT_EQ(put(*locked.folder, "index.html", "index"), "");
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-lock", "index.html", "robots.txt"}));
+}
+
 TEST(OutputFolder, SaysWhyItCannotBeCreated) {
   testing_support::TempDir dir;
   dir.write("blocker", "a file");

@@ -137,6 +137,15 @@ void print_memory_line(int64_t bytes) {
 }
 
 RunOutcome process_log(const std::vector<std::string>& paths) {
+  const Settings& s = settings();
+  // The folder of an earlier run is locked before the logs are read (which may take long),
+  // so that a run that finds another one writing it ends at once.
+  OpenedFolder output = lock_output_folder(s.output_dir.value_or("").c_str());
+  if (output.how == FolderOpening::busy || output.how == FolderOpening::failed) {
+    std::fflush(stderr);
+    return output.how == FolderOpening::busy ? RunOutcome::output_busy : RunOutcome::failed;
+  }
+
   LogFiles logs(paths);
   // The system's reason on a line of its own: an absent log (before the first rotation)
   // and one that the user of the run may not read call for different mends.
@@ -195,8 +204,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // Standard error is buffered: the console shows everything so far before the pages,
   // which may take long, are written.
   std::fflush(stderr);
-  const Settings& s = settings();
-  const OpenedFolder output = open_output_folder(s.output_dir.value_or("").c_str());
+  if (!output.folder) output = open_output_folder(s.output_dir.value_or("").c_str());
   if (output.how == FolderOpening::busy) {
     std::fflush(stderr);
     map_names_free();

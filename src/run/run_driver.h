@@ -25,5 +25,6 @@ enum class RunOutcome {
 // opened or read to its end (the message names it; the games of the others are processed
 // and written as usual), or when the site could not be written completely; output_busy
 // when another run was writing the output folder ("another korvane run is writing
-// '<folder>'"), which this run then left as it was.
+// '<folder>'"), which this run then left as it was: found before any log is read when the
+// folder is that of an earlier run, after reading when this run makes the folder.
 [[nodiscard]] RunOutcome process_log(const std::vector<std::string>& paths);

@@ -289,7 +289,8 @@ TEST(SafeWrites, AReaderGetsTheOldPageOrTheNewOneNeverAMix) {
 }
 
 // One run per output folder: while a run holds it, another ends at once with status 75
-// (cron's "try again later") and touches nothing.
+// (cron's "try again later") and touches nothing; at once means before it reads its log,
+// which may take a while (nothing but the one line is printed).
 TEST(SafeWrites, ASecondRunOnTheSameFolderEndsAtOnceTouchingNothing) {
   TwoLogs logs;
   const fs::path out = logs.dir.path() / "site";
@@ -301,8 +302,7 @@ TEST(SafeWrites, ASecondRunOnTheSameFolderEndsAtOnceTouchingNothing) {
   EXPECT_EQ(run_command(korvane_command(out, logs.grown, console)).status, 75);
   const std::string text = read_file(console);
   const std::string busy = "another korvane run is writing '" + out.string() + "'\n";
-  EXPECT_TRUE(text.ends_with(busy)) << text;
-  EXPECT_EQ(text.find("\ndone\n"), std::string::npos) << text;
+  EXPECT_EQ(text, busy);
   EXPECT_EQ(stamps_of(out), before);
   held.folder.reset();  // the run ends
   EXPECT_EQ(run_command(korvane_command(out, logs.grown)).status, 0);
