@@ -56,3 +56,25 @@ std::string file_record_text(const FileNames& names) {
   }
   return text;
 }
+
+std::optional<FileNames> parse_journal(std::string_view text) {
+  if (!text.starts_with(kJournalHeader)) return std::nullopt;
+  text.remove_prefix(kJournalHeader.size());
+  FileNames names;
+  for (size_t newline; (newline = text.find('\n')) != std::string_view::npos;
+       text.remove_prefix(newline + 1)) {
+    const std::string_view name = text.substr(0, newline);
+    if (is_recordable(name)) names.emplace(name);
+  }
+  return names;
+}
+
+std::string journal_lines(const FileNames& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!is_recordable(name)) continue;
+    text += name;
+    text += '\n';
+  }
+  return text;
+}

@@ -12,6 +12,12 @@
 
 inline constexpr char kRecordName[] = ".korvane-files";
 
+// The journal of a run: the hidden file ".korvane-journal" in the output folder, a first
+// line and then one file name a line, each name written before the file of that name is
+// first put in place. A run that ends before it writes the record leaves it, and the next
+// run takes its names as recorded.
+inline constexpr char kJournalName[] = ".korvane-journal";
+
 using FileNames = std::set<std::string, std::less<>>;
 
 // Whether name names a file inside a folder: a relative name whose parts between slashes
@@ -34,3 +40,14 @@ std::optional<FileNames> parse_file_record(std::string_view text);
 
 // The text of a record holding names (those recordable).
 std::string file_record_text(const FileNames& names);
+
+// The first line of a journal.
+inline constexpr std::string_view kJournalHeader = "korvane journal 1\n";
+
+// The names of a journal's text; none unless it begins with its first line. A last line
+// without its end (a run killed while it wrote it, before the file was put in place) and a
+// line that is no recordable name are left out.
+std::optional<FileNames> parse_journal(std::string_view text);
+
+// The lines of a journal that hold names (those recordable), without its first line.
+std::string journal_lines(const FileNames& names);

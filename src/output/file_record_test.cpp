@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,6 +38,30 @@ TEST(FileRecord, ARecordNotWholeNamesNothing) {
   };
   for (const Case& c : cases)
     EXPECT_FALSE(parse_file_record(c.text)) << c.what;
+}
+
+// A journal is written a few lines at a time and may be cut by a killed run: the whole
+// lines that name files inside the folder count, the rest is left out.
+TEST(FileRecord, AJournalNamesItsWholeLinesInsideTheFolder) {
+  const FileNames names = {"game_000.html", "pix/1.png"};
+  EXPECT_EQ(journal_lines(names), "game_000.html\npix/1.png\n");
+  EXPECT_EQ(parse_journal(std::string(kJournalHeader) + journal_lines(names)), names);
+  struct Case {
+    const char* what;
+    const char* text;
+    std::optional<FileNames> names;
+  };
+  const Case cases[] = {
+      {"empty", "", std::nullopt},
+      {"another kind of file", "korvane files 1\nindex.html\n", std::nullopt},
+      {"its first line alone", "korvane journal 1\n", FileNames{}},
+      {"a cut last line", "korvane journal 1\nindex.html\ngame_0", FileNames{"index.html"}},
+      {"names outside the folder",
+       "korvane journal 1\n../etc/passwd\n/etc/passwd\n\npix//1.png\nindex.html\n",
+       FileNames{"index.html"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parse_journal(c.text), c.names) << c.what;
 }
 
 TEST(FileRecord, NamesInsideTheFolderOnly) {

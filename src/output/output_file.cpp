@@ -72,7 +72,7 @@ struct OutputFile::State {
   std::string reason;
   std::string failure;
   bool skipped = false;
-  std::function<void()> committed;  // told of a commit
+  FileHooks hooks;
   // The files whose temporary file is on disk, for the exit hook (a list through the
   // states themselves: adding one needs no memory).
   State* older = nullptr;
@@ -96,6 +96,9 @@ struct OutputFile::State {
   bool matches(const char* data, size_t size);
   bool write_out(const char* data, size_t size);
   void close_old();
+  // Renames the complete temporary file (closed) over the old file; false with the
+  // failure kept, the temporary file removed.
+  bool rename_into_place();
 };
 
 namespace {
@@ -292,6 +295,57 @@ void OutputFile::discard() {
   state_->remove_temporary();
 }
 
+bool OutputFile::State::rename_into_place() {
+  std::string stopped = hooks.before_rename ? hooks.before_rename() : std::string();
+  if (stopped.empty() && renameat(folder_fd, temporary.c_str(), folder_fd, name.c_str()) != 0)
+    error = errno;
+  if (!stopped.empty() || error != 0) {
+    if (stopped.empty()) {
+      fail(error);
+    } else {
+      failure = std::move(stopped);
+    }
+    remove_temporary();
+    return false;
+  }
+  unlist(*this);
+  temporary.clear();
+  if (hooks.committed) hooks.committed();
+  return true;
+}
+
+PendingFiles::PendingFiles() = default;
+
+PendingFiles::~PendingFiles() {
+  drop();
+}
+
+void PendingFiles::add(int order, std::unique_ptr<OutputFile::State> file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  files_.emplace_back(order, std::move(file));
+}
+
+bool PendingFiles::place() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::stable_sort(files_.begin(), files_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool placed = true;
+  for (auto& [order, file] : files_) {
+    if (placed && !file->rename_into_place()) {
+      failure_ = file->failure;
+      placed = false;
+    }
+    file.reset();  // a file not renamed: its temporary file goes
+  }
+  files_.clear();
+  return placed;
+}
+
+void PendingFiles::drop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  files_.clear();
+}
+
 bool OutputFile::commit(std::optional<FileStamp>* written) {
   if (written) written->reset();
   if (!*this) return false;
@@ -306,7 +360,7 @@ bool OutputFile::commit(std::optional<FileStamp>* written) {
       const std::optional<FileStamp> kept = descriptor_stamp(s.old_fd);
       s.close_old();
       if (written) *written = kept;
-      if (s.committed) s.committed();
+      if (s.hooks.committed) s.hooks.committed();
       return true;
     }
     s.diverge();  // the new bytes are the start of the old file, which was longer
@@ -316,28 +370,29 @@ bool OutputFile::commit(std::optional<FileStamp>* written) {
   // A file system may report a failed write only here (a network file system, a quota).
   if (close(s.fd) != 0 && s.error == 0) s.error = errno;
   s.fd = -1;
-  if (s.error == 0 &&
-      renameat(s.folder_fd, s.temporary.c_str(), s.folder_fd, s.name.c_str()) != 0) {
-    s.error = errno;
-  }
   if (s.error != 0) {
     s.fail(s.error);
     s.remove_temporary();
     return false;
   }
-  unlist(s);
-  s.temporary.clear();
+  if (s.hooks.pending) {
+    // Renamed later, with the other files of its set (a renamed file keeps its time).
+    if (written) *written = stamp;
+    PendingFiles* pending = s.hooks.pending;
+    pending->add(s.hooks.order, std::move(state_));
+    return true;
+  }
+  if (!s.rename_into_place()) return false;
   if (written) *written = stamp;
-  if (s.committed) s.committed();
   return true;
 }
 
 OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
-                         std::function<void()> committed) {
+                         FileHooks hooks) {
   auto state = std::make_unique<OutputFile::State>();
   OutputFile::State& s = *state;
   s.path = std::move(path);
-  s.committed = std::move(committed);
+  s.hooks = std::move(hooks);
   s.folder_fd = folder_fd;
   s.name = name;
   // The new file takes the permissions of the file it replaces, as a file written over

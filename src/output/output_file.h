@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "output/file_stamp.h"
 
@@ -43,7 +46,10 @@ class OutputFile {
   // and the close succeeded, and renames the temporary file over the old one. True when
   // the file now holds the new bytes; written, when given, then receives the stamp of the
   // file as it stands. False, with the old file in place and the temporary one removed,
-  // when anything failed: failure() tells why. May run on any thread, once.
+  // when anything failed: failure() tells why. May run on any thread, once. A file begun
+  // with a PendingFiles (FileHooks) is complete under its temporary name when this returns
+  // true, and goes to them: it is renamed by PendingFiles::place(), and this object holds
+  // nothing any more.
   [[nodiscard]] bool commit(std::optional<FileStamp>* written = nullptr);
 
   // Drops the new bytes: the temporary file goes, the old file stays. When a write had
@@ -69,7 +75,7 @@ class OutputFile {
   explicit OutputFile(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
   friend OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
-                                  std::function<void()> committed);
+                                  struct FileHooks hooks);
   friend OutputFile failed_file(std::string path, const char* reason);
   friend OutputFile skipped_file(std::string path);
   friend OutputFile begin_output_file(const char* path);
@@ -81,12 +87,56 @@ class OutputFile {
 // (a device, a pipe), which is never replaced.
 OutputFile begin_output_file(const char* path);
 
+// Files complete under their temporary names whose renaming over the old files waits, so
+// that a set of files (the pages of a site) is put in place together once every one of
+// them is written, in an order: a run that stops before leaves the old files. The
+// temporary files are removed, like those of any file not complete, when the run ends
+// early.
+class PendingFiles {
+ public:
+  PendingFiles();
+  ~PendingFiles();  // drops the files still pending
+  PendingFiles(const PendingFiles&) = delete;
+  PendingFiles& operator=(const PendingFiles&) = delete;
+
+  // Renames every pending file over its old file, those of the lowest order first, and
+  // within an order in the order they were completed. False at the first that fails: the
+  // files not renamed yet are dropped (their old files stay), and failure() tells why.
+  [[nodiscard]] bool place();
+
+  // Drops every pending file: its temporary file goes, its old file stays.
+  void drop();
+
+  // After place() failed: "failed to write '<path>': <reason>\n".
+  const std::string& failure() const { return failure_; }
+
+  // For commit(): takes the complete file of the given order. Any thread.
+  void add(int order, std::unique_ptr<OutputFile::State> file);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<int, std::unique_ptr<OutputFile::State>>> files_;
+  std::string failure_;
+};
+
+// What the output folder asks of a file it begins.
+struct FileHooks {
+  // Called once the file holds its new bytes (on the thread that commits or places it).
+  std::function<void()> committed;
+  // Called just before the temporary file is renamed over the old one (the file's name
+  // appears): a failure line ("failed to write '<path>': <reason>\n") it returns stops the
+  // rename, and the file fails with that line.
+  std::function<std::string()> before_rename;
+  // When given, commit() hands the complete file to these pending files, to be renamed by
+  // their place() in order (a number; the lowest first).
+  PendingFiles* pending = nullptr;
+  int order = 0;
+};
+
 // For the output folder: begins the file name (no '/') in the folder open as folder_fd,
 // which must stay open while the file lives; path is the file's path for messages.
-// committed, when given, is called once the file holds its new bytes (on the thread that
-// commits it).
 OutputFile begin_file_in(int folder_fd, std::string_view name, std::string path,
-                         std::function<void()> committed = {});
+                         FileHooks hooks = {});
 
 // For the output folder: a file that could not be begun, failing with reason.
 OutputFile failed_file(std::string path, const char* reason);

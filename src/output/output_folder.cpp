@@ -50,6 +50,8 @@ OutputFolder::OutputFolder(std::string path, int fd, int lock_fd)
     : path_(std::move(path)), fd_(fd), lock_fd_(lock_fd) {}
 
 OutputFolder::~OutputFolder() {
+  waiting_.drop();  // their temporary files are removed through the folders
+  if (journal_fd_ >= 0) close(journal_fd_);
   for (const auto& [relative, sub] : subfolders_) {
     if (sub.fd >= 0) close(sub.fd);
   }
@@ -100,14 +102,22 @@ void OutputFolder::tidy() {
   remove_temporaries(fd_);
 }
 
-OutputFile OutputFolder::begin(std::string_view name) {
+OutputFile OutputFolder::begin(std::string_view name, int order) {
   tidy();
   std::string path = path_ + "/";
   path.append(name);
   if (!is_inside_name(name))
     return failed_file(std::move(path), "not a name inside the output folder");
-  std::function<void()> committed;
-  if (is_recordable(name)) committed = [this, recorded = std::string(name)] { record(recorded); };
+  FileHooks hooks;
+  if (is_recordable(name)) {
+    hooks.committed = [this, recorded = std::string(name)] { record(recorded); };
+    journal(std::string(name));
+  }
+  hooks.before_rename = [this] { return write_journal(); };
+  if (order > 0) {
+    hooks.pending = &waiting_;
+    hooks.order = order;
+  }
   int folder = fd_;
   const size_t slash = name.rfind('/');
   if (slash != std::string_view::npos) {
@@ -117,7 +127,59 @@ OutputFile OutputFolder::begin(std::string_view name) {
     folder = sub.fd;
     name.remove_prefix(slash + 1);
   }
-  return begin_file_in(folder, name, std::move(path), std::move(committed));
+  return begin_file_in(folder, name, std::move(path), std::move(hooks));
+}
+
+bool OutputFolder::put_in_place() {
+  if (waiting_.place()) return true;
+  std::fputs(waiting_.failure().c_str(), stderr);
+  return false;
+}
+
+void OutputFolder::drop_waiting() {
+  waiting_.drop();
+}
+
+void OutputFolder::journal(const std::string& name) {
+  if (name.starts_with(kOwnFilePrefix)) return;  // the folder's own hidden files
+  std::lock_guard<std::mutex> lock(journal_mutex_);
+  if (earlier_.count(name) || !journaled_.insert(name).second) return;
+  journal_lines_ += name;
+  journal_lines_ += '\n';
+}
+
+std::string OutputFolder::write_journal() {
+  std::lock_guard<std::mutex> lock(journal_mutex_);
+  if (journal_lines_.empty()) return "";
+  const auto failure = [this](int why) {
+    return "failed to write '" + path_ + "/" + kJournalName + "': " + std::strerror(why) + "\n";
+  };
+  if (journal_fd_ < 0) {
+    // The journal a run that ended early left is written on; anything else is begun anew.
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
+                      (journal_kept_ ? 0 : O_TRUNC);
+    journal_fd_ = openat(fd_, kJournalName, flags, 0666);
+    if (journal_fd_ < 0) return failure(errno);
+    journal_kept_ = true;
+  }
+  struct stat info;
+  if (fstat(journal_fd_, &info) != 0) return failure(errno);
+  const std::string text =
+      info.st_size == 0 ? std::string(kJournalHeader) + journal_lines_ : journal_lines_;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(journal_fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int why = n < 0 ? errno : EIO;
+      // What was written of the lines goes, so that no name is cut or joined to another
+      // when they are written again.
+      (void)ftruncate(journal_fd_, info.st_size);
+      return failure(why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  journal_lines_.clear();
+  return "";
 }
 
 void OutputFolder::record(std::string name) {
@@ -189,6 +251,7 @@ bool OutputFolder::remove_recorded(const std::string& name) const {
 
 bool OutputFolder::finish(bool complete) {
   tidy();
+  waiting_.drop();
   complete = complete && !missed_;
   FileNames recorded;
   {
@@ -210,9 +273,19 @@ bool OutputFolder::finish(bool complete) {
   const std::string text = file_record_text(recorded);
   OutputFile file = begin(kRecordName);
   if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
-  if (file && file.commit()) return !missed_;
-  std::fputs(file.failure(), stderr);
-  return false;
+  if (!file || !file.commit()) {
+    // The journal stays: the next run takes its files as recorded.
+    std::fputs(file.failure(), stderr);
+    return false;
+  }
+  // The record holds every file the journal names.
+  if (journal_fd_ >= 0) {
+    close(journal_fd_);
+    journal_fd_ = -1;
+  }
+  journal_kept_ = false;
+  remove_own_file(kJournalName);
+  return !missed_;
 }
 
 std::optional<FileStamp> OutputFolder::stamp(std::string_view name) const {
@@ -249,10 +322,18 @@ OpenedFolder lock_folder(std::string path, int fd, bool create_lock) {
   }
   opened.how = FolderOpening::opened;
   opened.folder = std::make_unique<OutputFolder>(std::move(path), fd, lock_fd);
+  OutputFolder& folder = *opened.folder;
   // A record that is missing or malformed removes nothing.
-  if (std::optional<std::string> text = opened.folder->read_own_file(kRecordName)) {
-    if (std::optional<FileNames> names = parse_file_record(*text))
-      opened.folder->earlier_ = std::move(*names);
+  if (std::optional<std::string> text = folder.read_own_file(kRecordName)) {
+    if (std::optional<FileNames> names = parse_file_record(*text)) folder.earlier_ = std::move(*names);
+  }
+  // The files of a run that ended before it could record them count as recorded.
+  if (std::optional<std::string> text = folder.read_own_file(kJournalName)) {
+    if (std::optional<FileNames> names = parse_journal(*text)) {
+      folder.journal_kept_ = true;
+      folder.journaled_ = *names;
+      folder.earlier_.merge(*names);
+    }
   }
   return opened;
 }

@@ -7,7 +7,11 @@
 // written through: a link in place of a file is replaced by the file, and a link in place
 // of a subfolder is reported and its files skipped. The folder records the files a run
 // put into it (output/file_record.h): at the end of a run that wrote its whole site, the
-// files an earlier run wrote that this one did not are removed.
+// files an earlier run wrote that this one did not are removed. A file new to the folder
+// is named in the journal ".korvane-journal" before it is put in place, so that the files
+// of a run that could not record them (killed, or stopped by a full disk) are known to the
+// next. Files may be put in place together at the end, in an order (put_in_place), so
+// that a run that stops before leaves the old ones.
 
 #include <map>
 #include <memory>
@@ -36,9 +40,21 @@ class OutputFolder {
   // Begins the file name, a path relative to the folder ("index.html", "pix/1.png"). Its
   // subfolders are created when missing. A subfolder that is a symbolic link is reported
   // once ("skipped '<path>': a symbolic link in place of a folder") and its files are
-  // skipped (skipped()), which leaves the site incomplete (as miss()); a name with an empty, "." or ".." part, or a subfolder that is
-  // no folder, fails (failure()). Called by one thread at a time.
-  OutputFile begin(std::string_view name);
+  // skipped (skipped()), which leaves the site incomplete (as miss()); a name with an
+  // empty, "." or ".." part, or a subfolder that is no folder, fails (failure()). With an
+  // order above 0 the file, once committed, waits under its temporary name to be put in
+  // place by put_in_place() (those of the lowest order first); with 0 the commit puts it
+  // in place. Called by one thread at a time.
+  OutputFile begin(std::string_view name, int order = 0);
+
+  // Puts the files waiting since their commit in place, the lowest order first, and in
+  // the order they were committed within an order. False after printing the failure of
+  // the first that cannot be: the others not yet in place are dropped (their old files
+  // stay), and the site is not whole.
+  [[nodiscard]] bool put_in_place();
+
+  // Drops the files waiting to be put in place: their old files stay.
+  void drop_waiting();
 
   // The stamp of the regular file name directly in the folder; none when it is missing
   // or is anything else (a symbolic link is never followed).
@@ -63,14 +79,15 @@ class OutputFolder {
   // all of them for "") stay as they are, recorded.
   void miss(std::string_view name);
 
-  // Ends the run's writing. When complete (the whole site was written, and no file was
-  // missed), the files of the record an earlier run left that this run neither wrote nor
-  // kept are removed, with the note "  removed <n> files no longer in the site": only
-  // files (or links) the record names, never through a link, never the folder's own hidden
-  // files. Then the record is replaced, whole, by this run's files (and, after a run that
-  // was not complete, the earlier record's files as well, for a later run to remove).
-  // False after printing the failure when the record cannot be written, and when a file
-  // was missed.
+  // Ends the run's writing. Files still waiting to be put in place are dropped. When
+  // complete (the whole site was written, and no file was missed), the files of the record
+  // an earlier run left, and of the journal a run that ended before its record left, that
+  // this run neither wrote nor kept are removed, with the note "  removed <n> files no
+  // longer in the site": only files (or links) the record names, never through a link,
+  // never the folder's own hidden files. Then the record is replaced, whole, by this run's
+  // files (and, after a run that was not complete, the earlier record's and journal's files
+  // as well, for a later run to remove), and the journal goes. False after printing the
+  // failure when the record cannot be written, and when a file was missed.
   [[nodiscard]] bool finish(bool complete);
 
   // Made by open_output_folder or lock_output_folder, which hand it the folder and the
@@ -91,6 +108,12 @@ class OutputFolder {
   // Before the first file is written: removes the temporary files a killed run left at the
   // folder's top (those of a subfolder go when it is first opened).
   void tidy();
+  // Notes the file name in the journal before the file is first put in place, when no
+  // record or journal names it yet.
+  void journal(const std::string& name);
+  // Writes the names noted since the last time into the journal; the failure line when
+  // that fails (the journal then stays as it was), empty otherwise. Any thread.
+  std::string write_journal();
   void record(std::string name);
 
   std::string path_;
@@ -102,6 +125,15 @@ class OutputFolder {
   FileNames written_;         // this run's files, written or kept
   bool missed_ = false;       // a file of the site could not be made
   bool tidied_ = false;       // tidy() was done
+
+  std::mutex journal_mutex_;   // the journal is written on the chart pool's threads too
+  FileNames journaled_;        // names the record or the journal holds already
+  std::string journal_lines_;  // names to write into the journal before any file is put in place
+  int journal_fd_ = -1;        // the journal, once written
+  bool journal_kept_ = false;  // a journal found at the start is written on (not begun anew)
+
+  // The files waiting to be put in place (dropped before the folder is closed).
+  PendingFiles waiting_;
 };
 
 enum class FolderOpening {

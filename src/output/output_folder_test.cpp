@@ -59,8 +59,12 @@ TEST(OutputFolder, IsCreatedWithItsParentsAndHoldsItsFilesAndSubfolders) {
   EXPECT_EQ(put(*folder, "index.html", "index"), "");
   EXPECT_EQ(put(*folder, "pix/digits/1.png", "one"), "");
   EXPECT_EQ(read_file(out / "pix" / "digits" / "1.png"), "one");
-  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-lock", "index.html", "pix", "pix/digits",
-                                                 "pix/digits/1.png"}));
+  // Until the run ends, a journal names the files new to the folder.
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-journal", ".korvane-lock", "index.html",
+                                                 "pix", "pix/digits", "pix/digits/1.png"}));
+  EXPECT_TRUE(folder->finish(true));
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-files", ".korvane-lock", "index.html",
+                                                 "pix", "pix/digits", "pix/digits/1.png"}));
 }
 
 // One run per folder: while one holds it, another opening finds it busy and touches
@@ -111,7 +115,8 @@ TEST(OutputFolder, IsLockedBeforeReadingWhenAnEarlierRunMadeIt) {
   ASSERT_EQ(locked.how, FolderOpening::opened);
   EXPECT_EQ(tree(out), before);
   EXPECT_EQ(put(*locked.folder, "index.html", "index"), "");
-  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-lock", "index.html", "robots.txt"}));
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-journal", ".korvane-lock", "index.html",
+                                                 "robots.txt"}));
 }
 
 TEST(OutputFolder, SaysWhyItCannotBeCreated) {
@@ -202,8 +207,9 @@ TEST(OutputFolder, RemovesTheTemporaryFilesOfAKilledRun) {
   auto folder = open_folder(dir.path() / "site");
   ASSERT_TRUE(folder);
   EXPECT_EQ(put(*folder, "pix/2.png", "two"), "");
-  EXPECT_EQ(tree(dir.path() / "site"), (std::vector<std::string>{".htaccess", ".korvane-lock",
-                                                                 "pix", "pix/.keep", "pix/2.png"}));
+  EXPECT_EQ(tree(dir.path() / "site"),
+            (std::vector<std::string>{".htaccess", ".korvane-journal", ".korvane-lock", "pix",
+                                      "pix/.keep", "pix/2.png"}));
 }
 
 // The record of a run's files: the next run that writes its whole site removes the files
@@ -293,6 +299,122 @@ TEST(OutputFolder, RemovesRecordedFilesOnlyWhereTheyAre) {
   ASSERT_TRUE(folder);
   EXPECT_TRUE(folder->finish(true));
   EXPECT_TRUE(fs::exists(out / "kept.html"));
+}
+
+// Files begun with an order wait, complete, under their temporary names until they are
+// put in place together, the lowest order first: a rename that fails there stops the rest,
+// whose old files stay; a run that ends without putting them in place leaves the old files.
+TEST(OutputFolder, PutsWaitingFilesInPlaceLowestOrderFirst) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  auto folder = open_folder(out);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(put(*folder, "index.html", "old index"), "");
+  EXPECT_EQ(put(*folder, "game_000.html", "old game"), "");
+
+  const auto put_waiting = [&](const char* name, const char* text, int order) {
+    OutputFile file = folder->begin(name, order);
+    ASSERT_TRUE(file) << name;
+    std::fputs(text, file.stream());
+    EXPECT_TRUE(file.commit()) << name;
+    EXPECT_FALSE(file) << name << ": handed over";
+  };
+  put_waiting("index.html", "new index", 4);
+  put_waiting("game_000.html", "new game", 2);
+  put_waiting("00_00.html", "player", 1);
+  put_waiting("00_01.html", "player", 1);
+  EXPECT_EQ(put(*folder, "00_fragtimeline.png", "chart"), "");  // order 0: at once
+  EXPECT_EQ(read_file(out / "index.html"), "old index");
+  EXPECT_FALSE(fs::exists(out / "00_00.html"));
+  EXPECT_EQ(read_file(out / "00_fragtimeline.png"), "chart");
+
+  // A folder in the way of the game page: it cannot be put in place, nor the index after it.
+  fs::remove(out / "game_000.html");
+  fs::create_directories(out / "game_000.html" / "in the way");
+  CaptureStderr();
+  EXPECT_FALSE(folder->put_in_place());
+  const std::string console = GetCapturedStderr();
+  EXPECT_EQ(console.rfind("failed to write '" + (out / "game_000.html").string() + "': ", 0), 0u)
+      << console;
+  EXPECT_EQ(read_file(out / "00_00.html"), "player");
+  EXPECT_EQ(read_file(out / "00_01.html"), "player");
+  EXPECT_EQ(read_file(out / "index.html"), "old index");
+
+  put_waiting("index.html", "newer index", 4);
+  folder.reset();  // the run ends without putting it in place
+  EXPECT_EQ(read_file(out / "index.html"), "old index");
+  for (const std::string& name : tree(out))
+    EXPECT_FALSE(name.find(".korvane-tmp-") != std::string::npos) << name << " was left";
+}
+
+// A file new to the folder is named in the journal before it is put in place. A run that
+// ends without its record (killed) leaves the journal, whose files the next run takes as
+// recorded: the next run that writes its whole site removes those it does not write again.
+// The record of a run that ends holds them, and the journal goes.
+TEST(OutputFolder, AJournalNamesNewFilesBeforeTheyAreInPlace) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(put(*folder, "index.html", "index"), "");
+    EXPECT_TRUE(folder->finish(true));
+  }
+  EXPECT_FALSE(fs::exists(out / kJournalName));
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(put(*folder, "index.html", "index again"), "");
+    EXPECT_EQ(put(*folder, "game_000.html", "a game"), "");
+    EXPECT_EQ(put(*folder, "pix/1.png", "a digit"), "");
+    EXPECT_EQ(read_file(out / kJournalName), "korvane journal 1\ngame_000.html\npix/1.png\n");
+  }  // killed: no record of these files
+  EXPECT_EQ(read_file(out / kRecordName), "korvane files 1\nindex.html\n");
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(put(*folder, "game_001.html", "another game"), "");
+    EXPECT_EQ(read_file(out / kJournalName),
+              "korvane journal 1\ngame_000.html\npix/1.png\ngame_001.html\n");
+    CaptureStderr();
+    EXPECT_TRUE(folder->finish(false));  // stopped: nothing removed, all recorded
+    EXPECT_EQ(GetCapturedStderr(), "");
+  }
+  EXPECT_FALSE(fs::exists(out / kJournalName));
+  EXPECT_EQ(read_file(out / kRecordName),
+            "korvane files 1\ngame_000.html\ngame_001.html\nindex.html\npix/1.png\n");
+  {
+    auto folder = open_folder(out);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(put(*folder, "index.html", "index"), "");
+    CaptureStderr();
+    EXPECT_TRUE(folder->finish(true));
+    EXPECT_EQ(GetCapturedStderr(), "  removed 3 files no longer in the site\n");
+  }
+  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-files", ".korvane-lock", "index.html",
+                                                 "pix"}));
+}
+
+// A file whose name the journal cannot take is not put in place: its old file stays, and
+// the journal's failure is the file's.
+TEST(OutputFolder, AFileTheJournalCannotNameIsNotPutInPlace) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  fs::create_directories(out / kJournalName);  // a folder in the journal's way
+  auto folder = open_folder(out);
+  ASSERT_TRUE(folder);
+  const std::string journal_failure =
+      "failed to write '" + (out / kJournalName).string() + "': Is a directory\n";
+  EXPECT_EQ(put(*folder, "index.html", "index"), journal_failure);
+  EXPECT_FALSE(fs::exists(out / "index.html"));
+  OutputFile waiting = folder->begin("game_000.html", 2);
+  ASSERT_TRUE(waiting);
+  std::fputs("a game", waiting.stream());
+  EXPECT_TRUE(waiting.commit());
+  CaptureStderr();
+  EXPECT_FALSE(folder->put_in_place());
+  EXPECT_EQ(GetCapturedStderr(), journal_failure);
+  EXPECT_FALSE(fs::exists(out / "game_000.html"));
 }
 
 TEST(OutputFolder, StampsRegularFilesOnly) {

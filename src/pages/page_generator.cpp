@@ -49,7 +49,8 @@ std::string page_label(const QueuedPage& page) {
 // Begins the page's file; a failure prints its message. A file the folder skips (a link in
 // place of its subfolder) is empty and skipped().
 OutputFile begin_page(Generator& g, const QueuedPage& page) {
-  OutputFile out = g.output.begin(page.output_name);
+  // Put in place with the others once every page is written (generate_pages).
+  OutputFile out = g.output.begin(page.output_name, page_place_order(page.kind));
   if (!out && !out.skipped()) {
     std::fprintf(stderr, "ERROR opening file \"%s\" -> %s, %s\n", out.path().c_str(),
                  page.template_name.c_str(), page_label(page).c_str());
@@ -202,5 +203,14 @@ bool generate_pages(const GameList& games, const AllGames& totals, const char* f
   if (!charts.finish()) result = false;
   // Every chart handed over is in its file, or its old file stayed (not recorded).
   if (!chart_cache.save()) result = false;
+  // The pages wait, complete, under their temporary names: they are put in place once all
+  // of them are written, what they link to first, so that a run that stops (a full disk, a
+  // missing template) leaves the old pages, every link of them leading to a page. The
+  // charts and static files, which link to nothing, are in place already.
+  if (result) {
+    result = output.put_in_place();
+  } else {
+    output.drop_waiting();
+  }
   return result;
 }

@@ -184,7 +184,8 @@ TEST(GeneratePages, AMissingTemplateOrUnwritablePageEndsThePass) {
                            "/missing.html\" -> missing.html, <KRV_HTML FILE=missing.html "
                            "GAMEID=0001>\n  No such file or directory: templates are read from '" +
                            s.templates() + "' (set with -t)\n");
-  EXPECT_EQ(s.page("index.html"), credit());
+  // The index was written, but a run that stops puts none of its pages in place.
+  EXPECT_FALSE(fs::exists(s.output() + "/index.html"));
 
   SiteRun t;
   t.add("index.html", "<KRV_HTML FILE=a.html>");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charts/chart_cache.h"
+#include "output/file_record.h"
 #include "testing/file_limit.h"
 #include "testing/folder_files.h"
 #include "testing/sample_logs.h"
@@ -68,6 +69,9 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
   // The default index page tells when it was written.
   if (auto index = run.files.find("index.html"); index != run.files.end())
     index->second = std::regex_replace(index->second, std::regex("Written .*? at .*?</p>"), "");
+  // The journal names the files as they were begun up to the time each chart was put in
+  // place, which depends on the threads' pace; what it names is checked where it is kept.
+  run.files.erase(kJournalName);
   if (auto cache = run.files.find(kChartCacheName); cache != run.files.end()) {
     std::ostringstream charts;
     for (const auto& [name, record] : parse_chart_cache(cache->second).value_or(ChartRecords{}))
@@ -222,7 +226,7 @@ TEST(PageWorkers, LibraryMessagesOfAChartStandInPageOrder) {
 }
 
 // A full disk stops the run at the first file that cannot be written, whichever thread
-// rendered the pages.
+// rendered the pages; no page of a run that stops is put in place.
 TEST(PageWorkers, AFullDiskStopsTheRunAtTheSamePage) {
   const testing_support::SiteFixture site(
       generated_log("--seed 3 --games 16 --players 2-12 --types dm,tdm"));
@@ -246,8 +250,8 @@ TEST(PageWorkers, AFullDiskStopsTheRunAtTheSamePage) {
   const SiteRun run = expect_same_site("full disk", site, templates, limit);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.console.find("File too large"), std::string::npos) << run.console;
-  EXPECT_TRUE(run.files.count("index.html"));
-  EXPECT_LT(run.files.size(), whole.files.size());
+  for (const auto& [name, bytes] : run.files)
+    EXPECT_FALSE(name.ends_with(".html")) << name;
 }
 
 }  // namespace

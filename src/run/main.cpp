@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) fails the write that passes it ("File too large"), which
   // the run reports like a full disk, keeping the old file, instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A console that is closed under the run (korvane ... 2>&1 | head) fails the writes to
+  // it, which go nowhere, instead of killing the run in the middle of its site.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc < 2) print_usage(argv[0], stderr);
   ParsedOptions options = parse_options(argc, argv);
   if (options.logs.empty()) return options.exit_status;

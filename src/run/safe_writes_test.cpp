@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,7 @@
 #include "testing/file_limit.h"
 #include "testing/folder_files.h"
 #include "testing/sample_logs.h"
+#include "testing/site_links.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -107,9 +111,10 @@ testing::AssertionResult old_or_new(const std::map<std::string, std::string>& si
 // only; absent otherwise).
 class SmallDisk {
  public:
-  explicit SmallDisk(const fs::path& at) : at_(at) {
+  explicit SmallDisk(const fs::path& at, const std::string& size = "2m") : at_(at) {
     fs::create_directories(at);
-    mounted_ = geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", 0, "size=2m") == 0;
+    mounted_ =
+        geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
   }
   ~SmallDisk() {
     if (mounted_) umount2(at_.c_str(), MNT_DETACH);
@@ -124,6 +129,12 @@ class SmallDisk {
            std::fflush(f) == 0) {
     }
     if (f) std::fclose(f);
+  }
+  // Fills it, then leaves room bytes free.
+  void fill_leaving(uintmax_t room) {
+    fill();
+    const fs::path filler = at_ / "filler";
+    fs::resize_file(filler, fs::file_size(filler) > room ? fs::file_size(filler) - room : 0);
   }
   void free() { fs::remove(at_ / "filler"); }
 
@@ -184,9 +195,98 @@ TEST(SafeWrites, AFullDiskKeepsTheOldSiteAndTheNextRunMendsIt) {
     EXPECT_TRUE(old_or_new(site_of(out), small_site, grown_site)) << c.what;
     EXPECT_FALSE(site_of(out) == grown_site) << c.what << ": the run did not get through";
 
+    // The files the failed run left that the small site has no place for go with the next
+    // run that gets through, though the failed run could not record them.
+    EXPECT_EQ(run_command(korvane_command(out, logs.small)).status, 0) << c.what;
+    EXPECT_TRUE(site_of(out) == small_site) << c.what << ": files of the failed run stayed";
     EXPECT_EQ(run_command(korvane_command(out, logs.grown)).status, 0) << c.what;
     EXPECT_TRUE(site_of(out) == grown_site) << c.what << ": the run with room mends the site";
   }
+}
+
+// After a run that a full disk stopped, every link of every page leads to a file: what is
+// linked (charts, player pages) is put in place before what links to it (game pages, the
+// pages of players over all games, the index last), and a run that stops while it writes
+// leaves the old pages. The default templates, whose pages link every way, on a disk with
+// the old site and a little room, less each time.
+TEST(SafeWrites, AFullDiskLeavesEveryLinkLeadingToAPage) {
+  testing_support::TempDir dir;
+  const std::string templates = KORVANE_SOURCE_DIR "/Templates/framed";
+  const fs::path before_log = dir.write("b.log", generated_log("--seed 3 --games 6 --players 4-8"));
+  const fs::path after_log = dir.write("a.log", generated_log("--seed 4 --games 14 --players 4-8"));
+  const fs::path fresh = dir.path() / "fresh";
+  ASSERT_EQ(run_command(korvane_command(fresh, after_log, "/dev/null", templates)).status, 0);
+  ASSERT_TRUE(testing_support::broken_links(fresh).empty());
+
+  for (const uintmax_t room : {768u << 10, 256u << 10, 64u << 10}) {
+    const std::string what = std::to_string(room >> 10) + " KiB free";
+    SmallDisk disk(dir.path() / "disk", "8m");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const fs::path out = dir.path() / "disk" / "site";
+    ASSERT_EQ(run_command(korvane_command(out, before_log, "/dev/null", templates)).status, 0);
+    disk.fill_leaving(room);
+    const std::string console = (dir.path() / "console.txt").string();
+    const int status = run_command(korvane_command(out, after_log, console, templates)).status;
+    disk.free();
+    EXPECT_EQ(status, 1) << what << "\n" << read_file(console);
+    const std::vector<std::string> broken = testing_support::broken_links(out);
+    EXPECT_TRUE(broken.empty()) << what << ": " << broken.size() << " links lead nowhere, e.g. "
+                                << (broken.empty() ? "" : broken[0]);
+  }
+}
+
+// Standard error closed under a run (korvane ... 2>&1 | head) does not end it: its
+// messages go nowhere, and the site is written.
+TEST(SafeWrites, AClosedConsoleDoesNotEndTheRun) {
+  TwoLogs logs;
+  const auto grown_site = logs.fresh_site(logs.grown, "grown-fresh");
+  const fs::path out = logs.dir.path() / "site";
+  // The reader is gone before the run prints its first line.
+  const CommandResult result = run_command(
+      "bash -c \"" + std::string(KORVANE_BINARY) + " -t '" + kTemplates + "' -o '" +
+      out.string() + "' '" + logs.grown.string() +
+      "' 2>&1 >/dev/null | true; echo \\${PIPESTATUS[0]}\"");
+  EXPECT_EQ(result.output, "0\n");
+  EXPECT_TRUE(site_of(out) == grown_site);
+}
+
+// What a run writes is recorded before it is put in place, so the files of a run that was
+// killed while it wrote (by the admin, a reboot, the OOM killer) go with the next run that
+// gets through, as those of a run that failed do.
+TEST(SafeWrites, TheFilesOfAKilledRunGoWithTheNextRun) {
+  TwoLogs logs;
+  const auto small_site = logs.fresh_site(logs.small, "small-fresh");
+  const fs::path out = logs.dir.path() / "site";
+  ASSERT_EQ(run_command(korvane_command(out, logs.small)).status, 0);
+
+  // The grown log's run is killed as soon as a file of its own is in place.
+  const std::string command = korvane_command(out, logs.grown);
+  const pid_t run = fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool killed = false;
+  int raw = 0;
+  while (!killed && waitpid(run, &raw, WNOHANG) == 0) {
+    for (const auto& entry : fs::directory_iterator(out)) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] != '.' && !small_site.count(name)) {
+        killed = kill(run, SIGKILL) == 0;
+        break;
+      }
+    }
+  }
+  if (killed) waitpid(run, &raw, 0);
+  ASSERT_TRUE(killed && WIFSIGNALED(raw)) << "the run ended before it could be killed";
+  ASSERT_FALSE(site_of(out) == small_site);
+
+  const std::string console = (logs.dir.path() / "console.txt").string();
+  EXPECT_EQ(run_command(korvane_command(out, logs.small, console)).status, 0);
+  EXPECT_TRUE(site_of(out) == small_site) << read_file(console);
+  EXPECT_NE(read_file(console).find(" files no longer in the site\n"), std::string::npos)
+      << read_file(console);
 }
 
 // A file-size limit set by the shell (`ulimit -f` in a crontab) fails the write that

@@ -71,24 +71,28 @@ std::string all_games_player_page_name(std::string_view name) {
 
 void queue_index_page(PageQueue& queue) {
   page_queue_push(queue, "index.html", "index.html", nullptr);
+  queue.pages.back().kind = PageKind::index;
 }
 
 void queue_game_page(PageQueue& queue, int game) {
   char params[32];
   std::snprintf(params, sizeof params, "GAMEID=%04i", game);
   page_queue_push(queue, "sg_game.html", game_page_name(game).c_str(), params);
+  queue.pages.back().kind = PageKind::game;
 }
 
 void queue_game_player_page(PageQueue& queue, int game, int place, int player) {
   char params[48];
   std::snprintf(params, sizeof params, "<GAMEID=%04i PLAYERID=%03i>", game, player);
   page_queue_push(queue, "sp_player.html", game_player_page_name(game, place).c_str(), params);
+  queue.pages.back().kind = PageKind::game_player;
 }
 
 void queue_all_games_player_page(PageQueue& queue, std::string_view name, int player) {
   char params[32];
   std::snprintf(params, sizeof params, "PLAYERID=%03i", player);
   page_queue_push(queue, "ap_player.html", all_games_player_page_name(name).c_str(), params);
+  queue.pages.back().kind = PageKind::all_games_player;
 }
 
 void queue_named_page(PageQueue& queue, std::string_view file, std::string_view tag) {
@@ -96,6 +100,21 @@ void queue_named_page(PageQueue& queue, std::string_view file, std::string_view 
   const std::string params(tag);
   page_queue_push(queue, name.c_str(), name.c_str(), params.c_str());
   queue.pages.back().once = true;
+}
+
+int page_place_order(PageKind kind) {
+  switch (kind) {
+    case PageKind::game_player:
+      return 1;
+    case PageKind::game:
+      return 2;
+    case PageKind::all_games_player:
+    case PageKind::named:
+      return 3;
+    case PageKind::index:
+      return 4;
+  }
+  return 4;
 }
 
 void page_queue_push(PageQueue& queue, const char* template_name, const char* output_name,

@@ -13,13 +13,26 @@
 #include <string_view>
 #include <vector>
 
+// What a page is: which queue_* function below queued it.
+enum class PageKind { index, game, game_player, all_games_player, named };
+
 struct QueuedPage {
   std::string template_name;          // relative to the template folder
   std::string output_name;            // relative to the output folder
   std::optional<std::string> params;  // the page's parameter string (GAMEID, PLAYERID)
   // Queued only when no page of the queue it joins has its template (page_queue_move).
   bool once = false;
+  PageKind kind = PageKind::named;
 };
+
+// The order in which the pages of a run are put in place once all of them are written
+// (the lowest first), so that what a page links to is there before the page: the pages
+// of the players of a game (1), the game pages that link to them (2), the pages of players
+// over all games and the pages a template names (3), which link to both, and the index
+// (4), which links to all of them. (A page of a player of a game links to the pages of
+// its game and of its player over all games as well: no order serves both, and until the
+// last is in place such a link may lead to the page of the run before.)
+int page_place_order(PageKind kind);
 
 struct PageQueue {
   std::vector<QueuedPage> pages;  // the last entry is taken first
