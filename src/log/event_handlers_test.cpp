@@ -242,19 +242,22 @@ TEST(HandleUserinfo, NamesTeamsAndBots) {
        0, -1},
       {"bot skill 3.00", false, " 1:00 ClientUserinfoChanged: 1 n\\Bot\\skill\\3.00\n", "Bot_[3]",
        "Bot", 3, -1, -1},
-      {"slash", false, " 1:00 ClientUserinfoChanged: 1 n\\A/B\\t\\2\\hc\\70\n", "A_B", "A/B", -1, 2,
+      {"slash", false, " 1:00 ClientUserinfoChanged: 1 n\\A/B\\t\\2\\hc\\70\n", "A/B", "A/B", -1, 2,
        70},
       {"spaces kept", false, " 1:00 ClientUserinfoChanged: 1 n\\<A *B>\\t\\1\n", "<A *B>", "<A *B>",
        -1, 1, -1},
       {"spaces replaced", true, " 1:00 ClientUserinfoChanged: 1 n\\<A *B>\\t\\1\n", "_A__B_",
        "<A *B>", -1, 1, -1},
+      // A name keeps its bytes from 128 up (UTF-8 or Latin-1); control bytes become '_'.
       {"high bytes", false,
        " 1:00 ClientUserinfoChanged: 1 n\\J\xc3\xb6\x1b"
        "e\\t\\7\n",
-       "J___e",
+       "J\xc3\xb6_e",
        "J\xc3\xb6\x1b"
        "e",
        -1, 7, -1},
+      {"Latin-1 bytes", true, " 1:00 ClientUserinfoChanged: 1 n\\J\xf6rg \x7f/\\t\\1\n",
+       "J\xf6rg_\x7f/", "J\xf6rg \x7f/", -1, 1, -1},
   };
   for (const Case& c : cases) {
     settings().replace_spaces = c.replace_spaces;

@@ -37,7 +37,8 @@ inline int team_slot(int32_t team) {
 }
 
 struct GamePlayer {
-  std::optional<std::string> name;      // cleaned userinfo name with the bot suffix
+  std::optional<std::string> name;      // userinfo name (control bytes as '_', and with -r
+                                        // blanks, '<', '>', '*'), with the bot suffix
   std::optional<std::string> raw_name;  // the userinfo name as the log has it
   uint8_t was_red = 0;
   uint8_t was_blue = 0;

@@ -9,14 +9,15 @@
 
 namespace {
 
-// The display form of a userinfo name: bytes that could upset a console, a file name or
-// a link (control bytes, bytes from 128 up, '/' and '\') become '_', and with
-// replace_spaces also ' ', '<', '>' and '*'.
+// The name of a player as the pages know it: the userinfo name with its control bytes
+// (which could upset a console) as '_', and with replace_spaces also ' ', '<', '>' and
+// '*'. Every other byte stays, so that two players are one only when their names are the
+// same bytes: page names are encoded and texts escaped where they are written.
 std::string clean_name(std::string_view raw, bool replace_spaces) {
   std::string name(raw);
   for (char& ch : name) {
     auto b = static_cast<unsigned char>(ch);
-    bool replace = b < 32 || b >= 128 || ch == '/' || ch == '\\';
+    bool replace = b < 32;
     if (replace_spaces && (ch == ' ' || ch == '<' || ch == '>' || ch == '*')) replace = true;
     if (replace) ch = '_';
   }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
 #include "stats/memory_count.h"
+#include "testing/site_fixture.h"
 
 namespace {
 
@@ -50,6 +53,33 @@ TEST(AllGames, MergesPlayersByExactName) {
   EXPECT_EQ(totals->duration, 100);
   EXPECT_EQ(totals->frags, 10 + 1 + 2 + 1 + 5 + 1 - 3) << "nameless entries count in the totals";
   EXPECT_EQ(totals->kills_by_cause[6], 4);
+}
+
+// Players are the same only when their names are the same bytes: names that differ in a
+// byte from 128 up, or in a '/' against a '_', are players of their own, each with their
+// frags, over all games.
+TEST(AllGames, NamesThatDifferInAnyByteArePlayersOfTheirOwn) {
+  const char* const names[] = {"J\xc3\xb6rg", "J\xc3\xbcrg", "J\xf6rg", "a/b", "a_b"};
+  std::string log;
+  for (int game = 0; game < 2; ++game) {
+    log += " 0:00 InitGame: \\g_gametype\\0\\mapname\\q3dm17\n";
+    for (int i = 0; i < 5; ++i) {
+      log += " 0:01 ClientConnect: " + std::to_string(i) + "\n";
+      log += " 0:01 ClientUserinfoChanged: " + std::to_string(i) + " n\\" + names[i] + "\n";
+    }
+    // Player i frags i times a game.
+    for (int i = 0; i < 5; ++i) {
+      for (int k = 0; k < i; ++k)
+        log += " 0:10 Kill: " + std::to_string(i) + " " + std::to_string((i + 1) % 5) + " 10: x\n";
+    }
+    log += " 1:00 Exit: Fraglimit hit.\n 1:01 ShutdownGame:\n";
+  }
+  const testing_support::SiteFixture site(log);
+  ASSERT_EQ(site.totals->player_count, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(site.totals->players[i]->name, names[i]) << i;
+    EXPECT_EQ(site.totals->players[i]->frags, 2 * i) << names[i];
+  }
 }
 
 TEST(AllGames, ThousandsOfNamesGrowTheList) {

@@ -55,7 +55,8 @@ void write_rendered_name(std::FILE* out, const char* name, bool fun_colors) {
 
 void write_plain_name(std::FILE* out, const char* name) {
   if (!name) return;
-  for (const char* c = name; *c; ++c) {
+  const std::string text = name_as_utf8(name);
+  for (const char* c = text.c_str(); *c; ++c) {
     if (c[0] == '^' && c[1] >= '0' && c[1] <= '9') {
       ++c;  // a colour code: '^' and its digit
       continue;

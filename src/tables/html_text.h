@@ -13,6 +13,7 @@ void write_html_escaped(std::FILE* out, const char* text);
 void write_rendered_name(std::FILE* out, const char* name, bool fun_colors);
 
 // Writes a player name as plain text, for places where markup cannot stand (a page's
-// <title>, an attribute value): the colour codes ('^' and a digit) are dropped and '&',
-// '<', '>' and '"' written as "&amp;", "&lt;", "&gt;" and "&quot;"; nothing for null.
+// <title>, an attribute value): in UTF-8 (name_as_utf8), the colour codes ('^' and a
+// digit) dropped and '&', '<', '>' and '"' written as "&amp;", "&lt;", "&gt;" and "&quot;";
+// nothing for null.
 void write_plain_name(std::FILE* out, const char* name);

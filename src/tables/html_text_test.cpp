@@ -22,6 +22,8 @@ TEST(PlainName, ColourCodesGoAndMarkupIsEscaped) {
       {"a^b^", "a^b^"},  // a caret without a digit is text, also at the end
       {"<b>\"Q&A\"</b>", "&lt;b&gt;&quot;Q&amp;A&quot;&lt;/b&gt;"},
       {"Big Bob ^9", "Big Bob "},
+      {"J\xc3\xb6rg/\\", "J\xc3\xb6rg/\\"},  // UTF-8 as it is
+      {"J\xf6rg", "J\xc3\xb6rg"},               // Latin-1 as UTF-8
       {"", ""},
   };
   for (const Case& c : cases)
