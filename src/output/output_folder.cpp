@@ -111,9 +111,10 @@ OutputFile OutputFolder::begin(std::string_view name, int order) {
   FileHooks hooks;
   if (is_recordable(name)) {
     hooks.committed = [this, recorded = std::string(name)] { record(recorded); };
-    journal(std::string(name));
+    // A file waiting to be put in place is named in the journal with the others, at once.
+    hooks.before_rename = [this, recorded = std::string(name)] { return write_journal({recorded}); };
+    if (order > 0) waiting_names_.emplace_back(name);
   }
-  hooks.before_rename = [this] { return write_journal(); };
   if (order > 0) {
     hooks.pending = &waiting_;
     hooks.order = order;
@@ -131,26 +132,31 @@ OutputFile OutputFolder::begin(std::string_view name, int order) {
 }
 
 bool OutputFolder::put_in_place() {
-  if (waiting_.place()) return true;
-  std::fputs(waiting_.failure().c_str(), stderr);
+  // One write into the journal names them all, before the first is put in place.
+  const std::string failure = write_journal(waiting_names_);
+  waiting_names_.clear();
+  if (failure.empty() && waiting_.place()) return true;
+  waiting_.drop();
+  std::fputs(failure.empty() ? waiting_.failure().c_str() : failure.c_str(), stderr);
   return false;
 }
 
 void OutputFolder::drop_waiting() {
   waiting_.drop();
+  waiting_names_.clear();
 }
 
-void OutputFolder::journal(const std::string& name) {
-  if (name.starts_with(kOwnFilePrefix)) return;  // the folder's own hidden files
+std::string OutputFolder::write_journal(const std::vector<std::string>& names) {
   std::lock_guard<std::mutex> lock(journal_mutex_);
-  if (earlier_.count(name) || !journaled_.insert(name).second) return;
-  journal_lines_ += name;
-  journal_lines_ += '\n';
-}
-
-std::string OutputFolder::write_journal() {
-  std::lock_guard<std::mutex> lock(journal_mutex_);
-  if (journal_lines_.empty()) return "";
+  std::string lines;
+  for (const std::string& name : names) {
+    // The folder's own hidden files are none of the site's; a recorded file is known.
+    if (name.starts_with(kOwnFilePrefix) || earlier_.count(name) || journaled_.count(name))
+      continue;
+    lines += name;
+    lines += '\n';
+  }
+  if (lines.empty()) return "";
   const auto failure = [this](int why) {
     return "failed to write '" + path_ + "/" + kJournalName + "': " + std::strerror(why) + "\n";
   };
@@ -164,10 +170,9 @@ std::string OutputFolder::write_journal() {
   }
   struct stat info;
   if (fstat(journal_fd_, &info) != 0) return failure(errno);
-  const std::string text =
-      info.st_size == 0 ? std::string(kJournalHeader) + journal_lines_ : journal_lines_;
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = write(journal_fd_, text.data() + done, text.size() - done);
+  if (info.st_size == 0) lines.insert(0, kJournalHeader);
+  for (size_t done = 0; done < lines.size();) {
+    const ssize_t n = write(journal_fd_, lines.data() + done, lines.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int why = n < 0 ? errno : EIO;
@@ -178,7 +183,8 @@ std::string OutputFolder::write_journal() {
     }
     done += static_cast<size_t>(n);
   }
-  journal_lines_.clear();
+  for (const std::string& name : names)
+    journaled_.insert(name);
   return "";
 }
 
@@ -251,7 +257,7 @@ bool OutputFolder::remove_recorded(const std::string& name) const {
 
 bool OutputFolder::finish(bool complete) {
   tidy();
-  waiting_.drop();
+  drop_waiting();
   complete = complete && !missed_;
   FileNames recorded;
   {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/file_record.h"
 #include "output/file_stamp.h"
@@ -108,12 +109,10 @@ class OutputFolder {
   // Before the first file is written: removes the temporary files a killed run left at the
   // folder's top (those of a subfolder go when it is first opened).
   void tidy();
-  // Notes the file name in the journal before the file is first put in place, when no
-  // record or journal names it yet.
-  void journal(const std::string& name);
-  // Writes the names noted since the last time into the journal; the failure line when
-  // that fails (the journal then stays as it was), empty otherwise. Any thread.
-  std::string write_journal();
+  // Writes the names of files about to be put in place into the journal, those that no
+  // record or journal names yet; the failure line when that fails (the journal then stays
+  // as it was, and the files must not be put in place), empty otherwise. Any thread.
+  std::string write_journal(const std::vector<std::string>& names);
   void record(std::string name);
 
   std::string path_;
@@ -127,13 +126,14 @@ class OutputFolder {
   bool tidied_ = false;       // tidy() was done
 
   std::mutex journal_mutex_;   // the journal is written on the chart pool's threads too
-  FileNames journaled_;        // names the record or the journal holds already
-  std::string journal_lines_;  // names to write into the journal before any file is put in place
+  FileNames journaled_;        // names the journal holds already
   int journal_fd_ = -1;        // the journal, once written
   bool journal_kept_ = false;  // a journal found at the start is written on (not begun anew)
 
-  // The files waiting to be put in place (dropped before the folder is closed).
+  // The files waiting to be put in place (dropped before the folder is closed), and their
+  // names.
   PendingFiles waiting_;
+  std::vector<std::string> waiting_names_;
 };
 
 enum class FolderOpening {

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "charts/chart_cache.h"
+#include "output/file_record.h"
 #include "testing/mem_output.h"
 #include "testing/sample_logs.h"
 #include "testing/site_fixture.h"
@@ -232,12 +233,13 @@ TEST(GeneratePages, CopiesTheStaticFilesOfTheTemplateFolder) {
   EXPECT_EQ(r.page("index.html"), "x" + credit());
 }
 
-// The files of a folder, by name, but for the chart cache (it holds the files' times).
+// The files of a folder, by name, but for the chart cache (it holds the files' times) and
+// the journal (the order of its names is the threads' pace).
 std::map<std::string, std::string> files_of(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = entry.path().lexically_relative(folder).string();
-    if (name != kChartCacheName) files[name] = read_file(entry.path());
+    if (name != kChartCacheName && name != kJournalName) files[name] = read_file(entry.path());
   }
   return files;
 }

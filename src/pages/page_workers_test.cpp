@@ -69,9 +69,9 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
   // The default index page tells when it was written.
   if (auto index = run.files.find("index.html"); index != run.files.end())
     index->second = std::regex_replace(index->second, std::regex("Written .*? at .*?</p>"), "");
-  // The journal names the files as they were begun up to the time each chart was put in
-  // place, which depends on the threads' pace; what it names is checked where it is kept.
-  run.files.erase(kJournalName);
+  // The journal names the charts in the order the threads put them in place.
+  if (auto journal = run.files.find(kJournalName); journal != run.files.end())
+    journal->second = file_record_text(parse_journal(journal->second).value_or(FileNames{}));
   if (auto cache = run.files.find(kChartCacheName); cache != run.files.end()) {
     std::ostringstream charts;
     for (const auto& [name, record] : parse_chart_cache(cache->second).value_or(ChartRecords{}))
