@@ -17,6 +17,7 @@
 #include "run/run_driver.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
+#include "testing/installed_data.h"
 #include "testing/settings_guard.h"
 #include "testing/temp_dir.h"
 
@@ -44,6 +45,8 @@ Result run_case(const std::string& args, const std::string& site = "") {
 // Each case of cases.txt: its exit status, its standard error byte for byte, and its
 // standard output (empty where the case has no golden .stdout file).
 TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
+  const std::string installed = testing_support::installed_maps_reason();
+  if (!installed.empty()) GTEST_SKIP() << installed;
   std::ifstream cases(kSource + "/testdata/e2e/cases.txt");
   std::string line;
   int ran = 0;
@@ -67,6 +70,8 @@ TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
 // is no part of the golden site, since it holds the modification times of the charts: it
 // is only checked to record every chart.
 TEST(EndToEnd, SiteMatchesGoldenFiles) {
+  const std::string installed = testing_support::installed_maps_reason();
+  if (!installed.empty()) GTEST_SKIP() << installed;
   testing_support::TempDir dir;
   const std::string site = (dir.path() / "site").string();
   Result r = run_case("-a small.log", site);
@@ -141,6 +146,7 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   settings() = Settings{};
+  settings().data_dir = kInstalledDataDir;  // as the program has it
   settings().template_dir.emplace(templates);
   settings().output_dir.emplace("site");
   settings().formula_text.emplace("F-((D/2)+(S))");

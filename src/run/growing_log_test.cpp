@@ -15,6 +15,7 @@
 #include "charts/chart_cache.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
+#include "testing/installed_data.h"
 #include "testing/sample_logs.h"
 #include "testing/temp_dir.h"
 
@@ -167,6 +168,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 }
 
 TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
+  const std::string installed = testing_support::installed_maps_reason();
+  if (!installed.empty()) GTEST_SKIP() << installed;
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> logs;  // name, content

@@ -1,6 +1,7 @@
 // korvane --help, the manual page korvane.1 and the README's options say the same: every
-// option of the help is in the other two, with the same defaults, and the manual page
-// reads without warnings.
+// option of the help is in the other two, with the same defaults and the same folders
+// where maps.txt and the default templates are looked for, and the manual page reads
+// without warnings.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ TEST(HelpAndDocs, EveryOptionOfTheHelpIsInTheReadmeAndTheManualPage) {
   EXPECT_EQ(options, 10);
 
   for (const char* text : {"default 1024", "Html_log", "Templates/framed", "F-((D/2)+(S))",
-                           "games.log.1 games.log", "255"}) {
+                           "games.log.1 games.log", "255", "/usr/share/korvane",
+                           "PREFIX/share/korvane"}) {
     EXPECT_NE(help.find(text), std::string::npos) << "help: " << text;
     EXPECT_NE(readme.find(text), std::string::npos) << "README: " << text;
     EXPECT_NE(manual.find(text), std::string::npos) << "korvane.1: " << text;

@@ -5,14 +5,16 @@
 #include <new>
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/fatal_error.h"
-#include "runtime/settings.h"
+#include "korvane_paths.h"
 #include "output/folder_overlap.h"
-#include "runtime/console_buffer.h"
+#include "run/data_files.h"
 #include "run/heap_pages.h"
 #include "run/options.h"
 #include "run/run_driver.h"
+#include "runtime/console.h"
+#include "runtime/console_buffer.h"
+#include "runtime/fatal_error.h"
+#include "runtime/settings.h"
 
 int main(int argc, char** argv) {
   buffer_console();
@@ -30,7 +32,10 @@ int main(int argc, char** argv) {
   if (options.logs.empty()) return options.exit_status;
 
   Settings& s = settings();
-  if (!s.template_dir) s.template_dir = "Templates/framed";
+  // maps.txt and the default templates: from the start folder when they are there, else
+  // from the folder they were installed in.
+  s.data_dir = kInstalledDataDir;
+  if (!s.template_dir) s.template_dir = find_data_file("Templates/framed", s.data_dir);
   if (!s.output_dir) s.output_dir = "Html_log";
   if (!s.formula_text) s.formula_text = "F-((D/2)+(S))";
   if (!output_apart_from_templates(s.output_dir->c_str(), s.template_dir->c_str())) return 2;

@@ -19,6 +19,7 @@
 #include "runtime/settings.h"
 #include "output/output_folder.h"
 #include "pages/page_generator.h"
+#include "run/data_files.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
@@ -163,9 +164,11 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   }
 
   // Optional: without it the short names are shown, and the console says so (a file that
-  // is there but cannot be read has said why already).
+  // is there but cannot be read has said why already). The start folder's comes first,
+  // then the one installed with korvane.
+  const std::string maps = find_data_file("maps.txt", settings().data_dir);
   errno = 0;
-  if (!map_names_load("maps.txt") && errno == ENOENT) {
+  if (!map_names_load(maps.c_str()) && errno == ENOENT) {
     print_progress("  maps.txt not read: %s; long map names off\n",
                    std::strerror(errno != 0 ? errno : ENOENT));
   }

@@ -8,6 +8,7 @@
 
 #include "runtime/settings.h"
 #include "testing/settings_guard.h"
+#include "testing/start_folder.h"
 #include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
@@ -34,9 +35,10 @@ struct RunResult {
 
 // Runs the driver over the logs with the plain templates, writing into dir/site.
 RunResult run_logs(const testing_support::TempDir& dir, const std::vector<std::string>& logs,
-                   int max_games = 1024, bool all = false) {
+                   int max_games = 1024, bool all = false, const std::string& data_dir = "") {
   const testing_support::SettingsGuard settings_guard;  // the settings go back as they were
   settings() = Settings{};
+  settings().data_dir = data_dir;
   settings().formula_text.emplace("F");
   settings().template_dir = KORVANE_SOURCE_DIR "/testdata/templates/plain";
   settings().output_dir = (dir.path() / "site").string();
@@ -97,6 +99,27 @@ TEST(ProcessLog, KeepsThe1024LatestGamesByDefault) {
                        "  using "),
       std::string::npos)
       << run.console;
+}
+
+TEST(ProcessLog, MapsTxtOfTheStartFolderElseTheInstalledOne) {
+  testing_support::TempDir dir, installed;
+  installed.write("maps.txt", "\"m0\" \"Installed Gate\"\n\"m1\" \"Installed Yard\"\n");
+  const std::string log = dir.write("games.log", game_text('C', 0));
+  const testing_support::StartFolder here(dir.path());
+  const std::string data_dir = installed.path().string();
+
+  // None in the start folder: the installed one.
+  RunResult run = run_logs(dir, {log}, 1024, false, data_dir);
+  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), "loaded 2 map-names\n");
+  // The start folder's own wins.
+  dir.write("maps.txt", "\"m0\" \"Start Gate\"\n");
+  run = run_logs(dir, {log}, 1024, false, data_dir);
+  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), "loaded 1 map-names\n");
+  // Neither: the note of a run without long names, as ever.
+  std::filesystem::remove(dir.path() / "maps.txt");
+  std::filesystem::remove(installed.path() / "maps.txt");
+  run = run_logs(dir, {log}, 1024, false, data_dir);
+  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), kNoMapNames);
 }
 
 TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {

@@ -13,6 +13,9 @@ struct Settings {
   std::optional<std::string> template_dir;  // -t, default "Templates/framed"
   std::optional<std::string> output_dir;    // -o, default "Html_log"
   std::optional<std::string> formula_text;  // -c, default "F-((D/2)+(S))"
+  std::string data_dir;                     // the installed data folder, where maps.txt and
+                                            // the default templates are read from when the
+                                            // start folder has none; none when empty
   bool keep_all_games = false;              // -a
   bool fun_colors = true;                   // -f turns it off
   bool replace_spaces = false;              // -r
