@@ -24,7 +24,16 @@ TEST(FatalErrorDeathTest, TheNewHandlerEndsTheRunWithMallocFailed) {
       testing::ExitedWithCode(255), "^Malloc failed\n$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer as g++ (__SANITIZE_ADDRESS__) and clang (__has_feature) announce it.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if !defined(KORVANE_ADDRESS_SANITIZER)
 TEST(FatalErrorDeathTest, AnAllocationThatFailsEndsTheRunWithMallocFailed) {
   // Only without AddressSanitizer, whose operator new reports a failure itself instead of
   // calling the new-handler.
