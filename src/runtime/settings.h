@@ -10,7 +10,8 @@
 inline constexpr const char* kVersion = "2.1";
 
 struct Settings {
-  std::optional<std::string> template_dir;  // -t, default "Templates/framed"
+  std::optional<std::string> template_dir;  // -t, default "Templates/framed" (of the start
+                                            // folder, else of data_dir)
   std::optional<std::string> output_dir;    // -o, default "Html_log"
   std::optional<std::string> formula_text;  // -c, default "F-((D/2)+(S))"
   std::string data_dir;                     // the installed data folder, where maps.txt and
