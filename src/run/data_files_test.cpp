@@ -20,7 +20,7 @@ TEST(FindDataFile, TheStartFolderFirstThenTheInstalledFolder) {
                                // "parent" (only the folder the name lies in)
     const char* in_installed;  // what the data folder holds: "", "file", "folder"
     const char* looked_for;
-    bool installed_found;      // the data folder's path is read, else looked_for itself
+    bool installed_found;  // the data folder's path is read, else looked_for itself
   };
   const Case cases[] = {
       {"neither", "", "", "maps.txt", false},

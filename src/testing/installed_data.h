@@ -15,11 +15,16 @@ namespace testing_support {
 
 // Why a test of a run without maps.txt cannot be made here; empty when it can.
 inline std::string installed_maps_reason() {
-  const std::string maps = std::string(kInstalledDataDir) + "/maps.txt";
+  // Put together by appending: g++ 12 at -O3 reports a false array bound in the inlined
+  // move of a string built with operator+ here.
+  std::string maps(kInstalledDataDir);
+  maps.append("/maps.txt");
   struct stat info;
   if (lstat(maps.c_str(), &info) != 0) return "";
-  return "korvane's data is installed here (" + maps +
-         "), which the program reads where the test expects a run without maps.txt";
+  std::string reason("korvane's data is installed here (");
+  reason.append(maps).append(
+      "), which the program reads where the test expects a run without maps.txt");
+  return reason;
 }
 
 }  // namespace testing_support
