@@ -19,8 +19,12 @@ void handle_connect(const LogLine& line, Game& game) {
     warn_log_line(LogWarning::kConnectedTwice, "Client %i connected twice !\n", c);
     return;
   }
-  // A game whose InitGame line stands at 0:00 starts with its first connection.
-  if (game.player_count == 0 && game.start_time == 0) game.start_time = line.time;
+  // A game whose InitGame line stands at 0:00 starts with its first connection; its date
+  // (the wall clock at its start) moves with it.
+  if (game.player_count == 0 && game.start_time == 0) {
+    game.start_time = line.time;
+    if (game.date) *game.date += line.time;
+  }
   game_add_player(game, c, line.time);
 }
 
@@ -30,6 +34,8 @@ void handle_disconnect(const LogLine& line, Game& game) {
   const int P = find_player_or_warn(game, c, "client %i disconnected before connecting\n", c);
   if (P == -1) return;
   GamePlayer& player = *game.players[P];
+  game.last_left = P;
+  game.last_left_client = c;
   player.client = kClientGone;
   player.play_time = time_sub(line.time, player.join_time);
 }

@@ -15,3 +15,7 @@ void handle_userinfo(const LogLine& line, Game& game);    // "ClientUserinfoChan
 void handle_team_score(const LogLine& line, Game& game);  // "red"
 void handle_score(const LogLine& line, Game& game);       // "score"
 void handle_say(const LogLine& line, Game& game);         // "say" and "sayteam"
+// "Weapon_Stats" (the OSP mod): the shots and hits by weapon and the damage of one entry,
+// which replace what an earlier line of the entry gave (OSP writes the figures of the
+// whole game so far).
+void handle_weapon_stats(const LogLine& line, Game& game);

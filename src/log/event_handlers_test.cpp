@@ -310,6 +310,11 @@ TEST(HandleScores, ServerTeamScoreAndPlayerScores) {
   EXPECT_EQ(ctf.console, "") << "no mismatch warning in capture the flag";
   EXPECT_EQ(ctf.game->server_score[1], 4);
   EXPECT_EQ(ctf.game->server_score[2], 0);
+  EXPECT_EQ(ctf.game->has_server_score, 1);
+
+  GameRun cut = run(4, " 4:59 red:x\n");
+  EXPECT_EQ(cut.game->has_server_score, 0) << "a score line without a score gives none";
+  EXPECT_EQ(run(4, "").game->has_server_score, 0);
 }
 
 TEST(HandleSay, SpeakerMatchesTheRawName) {
@@ -331,6 +336,63 @@ TEST(HandleSay, SpeakerMatchesTheRawName) {
   std::string long_word(10000, 'w');
   GameRun big = run(0, " 1:00 say: " + long_word + ": x\n");
   EXPECT_EQ(big.game->chat_lines, 1);
+}
+
+TEST(HandleWeaponStats, FiguresOfTheLine) {
+  GameRun r = run(0,
+                  " 4:58 Weapon_Stats: 1 Gauntlet:0:8:0:0 MachineGun:152:23:0:0 None:5:5:0:0 "
+                  "R.Launcher:44:18:12:1 Lightning:209:78:6:1 G.Launcher:3:1:1:1 Railgun:9:4:2:0 "
+                  "Plasmagun:126:19:6:1 BFG:2:1:1:0 Grapple:1:1:0:0 Shotgun:-4:0x10 Given:3185 "
+                  "Recvd:1081 Armor:550 Health:100\n"
+                  " 4:58 Weapon_Stats: 2 Machinegun:10:2:0:0 LightningGun:20:5:0:0 Given:9\n");
+  EXPECT_EQ(r.console, "  WEAPON_STATS : unknown field Grapple:1:1:0:0\n");
+  const Game& g = *r.game;
+  ASSERT_NE(g.players[0]->weapon_stats, nullptr);
+  const WeaponStats& a = *g.players[0]->weapon_stats;
+  const std::array<int64_t, kStatWeapons> shots = {0, 152, 0, 3, 44, 209, 9, 126, 2};
+  const std::array<int64_t, kStatWeapons> hits = {8, 23, 16, 1, 18, 78, 4, 19, 1};
+  EXPECT_EQ(a.shots, shots) << "a negative number counts as 0";
+  EXPECT_EQ(a.hits, hits);
+  EXPECT_EQ(a.damage_given, 3185);
+  EXPECT_EQ(a.damage_received, 1081);
+  EXPECT_EQ(a.armor_taken, 550);
+  EXPECT_EQ(a.health_taken, 100);
+
+  ASSERT_NE(g.players[1]->weapon_stats, nullptr);
+  const WeaponStats& b = *g.players[1]->weapon_stats;
+  EXPECT_EQ(b.shots[kStatMachinegun], 10) << "both spellings of a weapon";
+  EXPECT_EQ(b.hits[kStatLightningGun], 5);
+  EXPECT_EQ(b.damage_given, 9);
+  EXPECT_EQ(b.damage_received, 0);
+  EXPECT_EQ(g.players[2]->weapon_stats, nullptr) << "no line, no figures";
+  EXPECT_TRUE(game_has_weapon_stats(g));
+  EXPECT_FALSE(game_has_weapon_stats(*run(0, "").game));
+}
+
+TEST(HandleWeaponStats, TheLineAfterADisconnectIsTheLeavingPlayers) {
+  GameRun r = run(0,
+                  " 1:00 Weapon_Stats: 2 Shotgun:10:1:0:0\n"
+                  " 2:00 ClientDisconnect: 2\n"
+                  " 2:00 Weapon_Stats: 2 Shotgun:30:9:0:0 Given:200\n"
+                  " 2:10 ClientConnect: 2\n"
+                  " 2:10 ClientUserinfoChanged: 2 n\\B\n"
+                  " 4:58 Weapon_Stats: 2 Railgun:5:5:0:0\n"
+                  " 4:58 Weapon_Stats: 1 Railgun:1:0:0:0\n"
+                  " 4:58 Weapon_Stats: 1 Railgun:7:2:0:0\n"
+                  " 4:58 Weapon_Stats: 9 Railgun:7:2:0:0\n"
+                  " 4:58 Weapon_Stats:\n");
+  EXPECT_EQ(r.console,
+            "  WEAPON_STATS : Unknown client 9\n"
+            "  WEAPON_STATS : Unknown client -1\n");
+  const Game& g = *r.game;
+  ASSERT_EQ(g.player_count, 4);
+  const WeaponStats& left = *g.players[1]->weapon_stats;
+  EXPECT_EQ(left.shots[kStatShotgun], 30) << "a later line replaces the figures";
+  EXPECT_EQ(left.hits[kStatShotgun], 9);
+  EXPECT_EQ(left.damage_given, 200);
+  EXPECT_EQ(left.shots[kStatRailgun], 0);
+  EXPECT_EQ(g.players[3]->weapon_stats->shots[kStatRailgun], 5) << "the new entry of client 2";
+  EXPECT_EQ(g.players[0]->weapon_stats->shots[kStatRailgun], 7);
 }
 
 }  // namespace

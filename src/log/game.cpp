@@ -125,3 +125,21 @@ void game_player_push_event(GamePlayer& p, int32_t cause, int32_t victim, int32_
   zel_iarray_push(p.event_frags.get(), frags);
   zel_iarray_push(p.event_times.get(), time);
 }
+
+void weapon_stats_add(WeaponStats& into, const WeaponStats& from) {
+  for (size_t w = 0; w < into.shots.size(); ++w) {
+    into.shots[w] += from.shots[w];
+    into.hits[w] += from.hits[w];
+  }
+  into.damage_given += from.damage_given;
+  into.damage_received += from.damage_received;
+  into.armor_taken += from.armor_taken;
+  into.health_taken += from.health_taken;
+}
+
+bool game_has_weapon_stats(const Game& game) {
+  for (const auto& p : game.players) {
+    if (p->weapon_stats) return true;
+  }
+  return false;
+}

@@ -36,6 +36,21 @@ inline int team_slot(int32_t team) {
   return team >= 0 && team < kTeams ? team : 0;
 }
 
+// What a Weapon_Stats line of the OSP mod tells of one player: shots and hits by weapon
+// (kStatWeaponTable) and the damage dealt and taken. The fields are 64 bits wide so that
+// sums over many games cannot overflow whatever numbers a log holds.
+struct WeaponStats {
+  std::array<int64_t, kStatWeapons> shots{};
+  std::array<int64_t, kStatWeapons> hits{};
+  int64_t damage_given = 0;
+  int64_t damage_received = 0;
+  int64_t armor_taken = 0;
+  int64_t health_taken = 0;
+};
+
+// Adds the figures of from to into.
+void weapon_stats_add(WeaponStats& into, const WeaponStats& from);
+
 struct GamePlayer {
   std::optional<std::string> name;      // userinfo name (control bytes as '_', and with -r
                                         // blanks, '<', '>', '*'), with the bot suffix
@@ -69,13 +84,16 @@ struct GamePlayer {
   zel_iarray_ptr event_times;
   double effectiveness = 0.0;
   double avg_lifetime = 0.0;
+  // The figures of the entry's last Weapon_Stats line, or none (a vanilla log has none).
+  std::unique_ptr<WeaponStats> weapon_stats;
 };
 
 struct Game {
   std::optional<std::string> map_name;
   std::optional<std::string> host_name;
-  int8_t game_type = 0;  // > 2 team game, 4 capture the flag, -1 unknown
-  uint8_t complete = 0;  // 1 once an Exit line was seen
+  int8_t game_type = 0;          // > 2 team game, 4 capture the flag, -1 unknown
+  uint8_t complete = 0;          // 1 once an Exit line was seen
+  uint8_t has_server_score = 0;  // 1 once the server's team score line ("red") was seen
   int32_t index = 0;
   int32_t duration = 0;
   int32_t start_time = 0;
@@ -111,6 +129,14 @@ struct Game {
   TeamSeries score_values;
   TeamSeries score_times;
   std::vector<std::unique_ptr<GamePlayer>> players;  // one per ClientConnect, in order
+  // The game's start on the server's wall clock, as seconds since 1970-01-01 00:00 of that
+  // clock (no time zone: the time as the log writes it), or none when the log gives no
+  // date (an OSP log gives it in its ServerTime line). The end is date + duration.
+  std::optional<int64_t> date;
+  // The entry that disconnected last and the client number it had: the Weapon_Stats line
+  // OSP writes right after a ClientDisconnect line is that entry's.
+  int32_t last_left = -1;
+  int32_t last_left_client = -1;
 };
 
 // The games of a run in log order; a game's position is its `index`.
@@ -132,6 +158,9 @@ inline bool is_tournament(const Game& game) {
 inline bool is_team_deathmatch(const Game& game) {
   return game.game_type == 3;
 }
+
+// True when a player of game has Weapon_Stats figures.
+bool game_has_weapon_stats(const Game& game);
 
 // A player of a tournament who only waited for their turn: no frags, deaths or pickups.
 // The pages of a tournament leave such players out.

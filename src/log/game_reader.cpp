@@ -6,6 +6,7 @@
 #include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/info_string.h"
+#include "log/server_time.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ Handler handler_of(std::string_view keyword) {
       return keyword == "sayteam" ? handle_say : nullptr;
     case 11:
       return keyword == "ClientBegin" ? handle_begin : nullptr;
+    case 12:
+      return keyword == "Weapon_Stats" ? handle_weapon_stats : nullptr;
     case 13:
       return keyword == "ClientConnect" ? handle_connect : nullptr;
     case 16:
@@ -59,6 +62,43 @@ Handler handler_of(std::string_view keyword) {
     default:
       return nullptr;
   }
+}
+
+// The lines of the OSP mod that mark the phases of a match. They change nothing: a warmup
+// ends without an Exit line, so the rule that keeps only games with one leaves it out, and
+// the Exit line follows the end of a match.
+bool is_phase_keyword(std::string_view keyword) {
+  return keyword == "Warmup" || keyword == "Game_Start" || keyword == "Game_End";
+}
+
+// The ServerTime line of the OSP mod: the wall clock of the line's time, so the game's date is
+// that clock at its start. The date and the time for people follow on lines of their own
+// (tabs end lines); they are taken here. A server that writes them on the line itself gives
+// them as its text.
+void read_server_time(LogReader& log, const LogLine& line, Game& game) {
+  std::string value;
+  if (line.text) {
+    // The first word of the text.
+    value = *line.text;
+    const size_t start = value.find_first_not_of(' ');
+    value = value.substr(0, value.find(' ', start == std::string::npos ? 0 : start));
+  } else if (std::optional<std::string_view> next = log.read_log_line()) {
+    if (!is_server_time_value(*next)) {
+      log.unread_line();
+    } else {
+      value = *next;
+      std::optional<std::string_view> clock = log.read_log_line();
+      if (clock && !is_server_clock_text(*clock)) log.unread_line();
+    }
+  }
+  const std::optional<int64_t> date = parse_server_time(value);
+  if (!date) {
+    warn_log_line(LogWarning::kServerTimeWithoutDate, "  LOG : ServerTime without date : %.60s\n",
+                  value.c_str());
+    return;
+  }
+  // The first ServerTime line of a game dates it.
+  if (!game.date) game.date = *date - game_time(game, line.time);
 }
 
 }  // namespace
@@ -84,6 +124,10 @@ std::unique_ptr<Game> read_game(LogReader& log) {
       return game;
     } else if (keyword == "Exit") {
       game_exit(*game, line.time);
+    } else if (is_phase_keyword(keyword)) {
+      continue;
+    } else if (keyword == "ServerTime") {
+      read_server_time(log, line, *game);
     } else if (keyword == "InitGame") {
       // The server restarted without closing this game: it ends here, and the line
       // starts the next one.

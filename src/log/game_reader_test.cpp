@@ -108,6 +108,104 @@ TEST(ReadGame, DamagedTimeStampGivesTheSameTimeEverywhere) {
   EXPECT_EQ(times.elems[1], 67490);
 }
 
+// An OSP match: stamps in seconds and tenths, the ServerTime line whose date and time for
+// people follow after tabs, the phase lines, a Kill line with one more number.
+const char kOspMatch[] =
+    "19.6 ------------------------------------------------------------\n"
+    "19.6 InitGame: \\fraglimit\\20\\g_gametype\\0\\mapname\\ASYLUM\\gamename\\osp\n"
+    "19.6 ServerTime:\t20200319205438\t20:54:38 (19 Mar 2020)\n"
+    "19.6 Game_Start:\n"
+    "19.9 ClientConnect: 0\n"
+    "19.9 ClientUserinfoChanged: 0 n\\Bartoszer\\t\\0\n"
+    "19.9 ClientBegin: 0\n"
+    "19.9 ClientConnect: 1\n"
+    "19.9 ClientUserinfoChanged: 1 n\\Daemia\\t\\0\\skill\\ 2.00\n"
+    "35.3 Kill: 0 1 7: Bartoszer killed Daemia by MOD_ROCKET_SPLASH 3\n"
+    "332.6 Game_End: Fraglimit\n"
+    "332.6 Exit: Fraglimit hit.\n"
+    "332.6 score: 1  ping: 2  client: 0 Bartoszer\n"
+    "334.8 Weapon_Stats: 0 R.Launcher:44:18:12:1 Given:3185 Recvd:1081 Armor:550 Health:100\n"
+    "339.0 ShutdownGame:\n"
+    "339.0 ------------------------------------------------------------\n"
+    "0.0 InitGame: \\g_gametype\\0\\mapname\\ospdm1\\gamename\\osp\n"
+    "0.0 ServerTime:\t20170621112912\t11:29:12 (21 Jun 2017)\n"
+    "0.0 Warmup:\n"
+    "2.8 ClientConnect: 0\n"
+    "2.8 ClientUserinfoChanged: 0 n\\Bartoszer\\t\\0\n"
+    "13.0 ShutdownGame:\n";
+
+TEST(ReadGame, OspMatchAndWarmup) {
+  CaptureStderr();
+  auto games = read_games_from(kOspMatch);
+  EXPECT_EQ(GetCapturedStderr(), "") << "every line understood, the frags as the server counts";
+  ASSERT_EQ(games.size(), 2u);
+  const Game& match = *games[0];
+  EXPECT_EQ(match.complete, 1);
+  EXPECT_EQ(match.start_time, 19);
+  EXPECT_EQ(match.duration, 313);
+  EXPECT_EQ(match.map_name, "ASYLUM");
+  EXPECT_EQ(match.frag_limit, 20);
+  EXPECT_EQ(match.date, 1584651278) << "2020-03-19 20:54:38";
+  ASSERT_EQ(match.player_count, 2);
+  EXPECT_EQ(match.players[0]->frags, 1);
+  EXPECT_EQ(match.players[0]->kills_by_cause[kCauseRocketSplash], 1);
+  EXPECT_EQ(match.players[0]->score, 1);
+  EXPECT_EQ(match.players[1]->name, "Daemia_[2]");
+  ASSERT_NE(match.players[0]->weapon_stats, nullptr);
+  EXPECT_EQ(match.players[0]->weapon_stats->hits[kStatRocketLauncher], 18);
+
+  const Game& warmup = *games[1];
+  EXPECT_EQ(warmup.complete, 0) << "a warmup has no Exit line";
+  EXPECT_EQ(warmup.start_time, 2) << "InitGame at 0.0 starts with the first connection";
+  EXPECT_EQ(warmup.date, 1498044552 + 2) << "2017-06-21 11:29:12 and the 2 s before it";
+  EXPECT_EQ(warmup.duration, 11);
+}
+
+TEST(ReadGame, ServerTimeForms) {
+  const std::string init = "10.0 InitGame: \\mapname\\m\n";
+  struct Case {
+    const char* name;
+    std::string lines;  // after the InitGame line at 10.0
+    std::optional<int64_t> date;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"later than the start", "16.5 ServerTime:\t19700101000100\t00:01:00 (1 Jan 1970)\n", 54, ""},
+      {"on one line", "10.0 ServerTime: 19700101000100 00:01:00 (1 Jan 1970)\n", 60, ""},
+      {"without the time for people", "10.0 ServerTime:\t19700101000100\n11.0 Exit: x\n", 60, ""},
+      {"the first line dates the game",
+       "10.0 ServerTime:\t19700101000100\n12.0 ServerTime:\t19700101000500\n", 60, ""},
+      {"no real date", "10.0 ServerTime:\t19701301000100\t00:01:00 (1 Jan 1970)\n", std::nullopt,
+       "  LOG : ServerTime without date : 19701301000100\n"},
+      {"nothing after it", "10.0 ServerTime:\n11.0 Exit: x\n", std::nullopt,
+       "  LOG : ServerTime without date : \n"},
+  };
+  for (const Case& c : cases) {
+    CaptureStderr();
+    auto game = read_one_game(init + c.lines + "20.0 ShutdownGame:\n");
+    EXPECT_EQ(GetCapturedStderr(), c.console) << c.name;
+    ASSERT_NE(game, nullptr) << c.name;
+    EXPECT_EQ(game->date, c.date) << c.name;
+    EXPECT_EQ(game->duration, c.lines.find("Exit") != std::string::npos ? 1 : 10) << c.name;
+  }
+}
+
+TEST(ReadGame, VanillaAndOspLogsInOneStream) {
+  const std::string vanilla = std::string(kInit) + " 0:10 ClientConnect: 1\n" +
+                              " 0:10 ClientUserinfoChanged: 1 n\\A\\t\\1\n" +
+                              " 2:00 Exit: Timelimit hit.\n 2:00 ShutdownGame:\n";
+  CaptureStderr();
+  auto games = read_games_from(vanilla + kOspMatch + vanilla);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_EQ(games.size(), 4u);
+  EXPECT_EQ(games[0]->duration, 110) << "the game starts with its first connection";
+  EXPECT_EQ(games[0]->date, std::nullopt);
+  EXPECT_EQ(games[1]->date, 1584651278);
+  EXPECT_EQ(games[1]->duration, 313);
+  EXPECT_EQ(games[3]->duration, 110);
+  EXPECT_EQ(games[3]->players[0]->name, "A");
+}
+
 TEST(ReadGame, RealServerLogIsReadToItsEnd) {
   std::string path = std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -25,6 +25,24 @@ size_t find_colon(const unsigned char* p, size_t from, size_t n) {
   return at;
 }
 
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Where the keyword starts when p[from, n) begins with an OSP stamp (digits up to
+// digits_end, '.', at least one digit, one blank), or 0 when it does not: the line is then
+// read by the vanilla rules. A vanilla stamp never has this form (its first digits are
+// followed by ':'), so vanilla lines read as they always have.
+size_t osp_keyword_start(const unsigned char* p, size_t from, size_t digits_end, size_t n) {
+  if (digits_end == from || digits_end + 1 >= n || p[digits_end] != '.') return 0;
+  size_t at = digits_end + 1;
+  if (!is_digit(p[at])) return 0;
+  while (at < n && is_digit(p[at]))
+    ++at;
+  if (at >= n || p[at] != ' ') return 0;
+  return at + 1;
+}
+
 }  // namespace
 
 bool parse_log_line(std::string_view line, LogLine& parsed) {
@@ -37,20 +55,34 @@ bool parse_log_line(std::string_view line, LogLine& parsed) {
   while (i < n && p[i] == ' ')
     ++i;
 
-  // Minutes: every character up to the first ':' counts as a digit, unchecked; the sum
-  // wraps instead of overflowing on a damaged line.
-  uint32_t minutes = 0;
-  const size_t colon = find_colon(p, i, n);
-  for (size_t j = i; j < colon; ++j)
-    minutes = minutes * 10 + (uint32_t{p[j]} - '0');
-  // No stamp, fewer than two characters of seconds, or nothing after them.
-  if (colon + 3 >= n) return false;
-  uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
-  i = colon + 3;
-  if (p[i] == ' ') ++i;
+  size_t digits_end = i;
+  uint32_t whole_seconds = 0;  // wraps like the minutes below on a damaged line
+  while (digits_end < n && is_digit(p[digits_end])) {
+    whole_seconds = whole_seconds * 10 + (uint32_t{p[digits_end]} - '0');
+    ++digits_end;
+  }
+  const size_t osp_keyword = osp_keyword_start(p, i, digits_end, n);
+  if (osp_keyword != 0) {
+    // The OSP stamp, seconds and tenths: the tenths are left out, as the vanilla stamp
+    // leaves out what is below a second.
+    parsed.time = static_cast<int32_t>(whole_seconds);
+    i = osp_keyword;
+  } else {
+    // Minutes: every character up to the first ':' counts as a digit, unchecked; the sum
+    // wraps instead of overflowing on a damaged line.
+    uint32_t minutes = 0;
+    const size_t colon = find_colon(p, i, n);
+    for (size_t j = i; j < colon; ++j)
+      minutes = minutes * 10 + (uint32_t{p[j]} - '0');
+    // No stamp, fewer than two characters of seconds, or nothing after them.
+    if (colon + 3 >= n) return false;
+    uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
+    i = colon + 3;
+    if (p[i] == ' ') ++i;
+    parsed.time = static_cast<int32_t>(minutes * 60 + seconds);
+  }
   if (i >= n) return false;
 
-  parsed.time = static_cast<int32_t>(minutes * 60 + seconds);
   const size_t end = find_colon(p, i, n);
   size_t rest;
   if (end == n) {

@@ -40,6 +40,19 @@ TEST(ParseLogLine, LineGrammar) {
       {" 1:\xB0"
        "0 Exit: x",
        true, 60 + 128 * 10, "Exit", " x"},
+      // OSP: seconds and tenths, the tenths left out.
+      {"334.8 Weapon_Stats: 0 Gauntlet:0:8:0:0", true, 334, "Weapon_Stats", " 0 Gauntlet:0:8:0:0"},
+      {"20.8 Kill: 6 7 3: BOLEK killed darkside by MOD_MACHINEGUN 5", true, 20, "Kill",
+       " 6 7 3: BOLEK killed darkside by MOD_MACHINEGUN 5"},
+      {"0.0 Warmup:", true, 0, "Warmup", nullptr},
+      {"  19.6 Game_Start:", true, 19, "Game_Start", nullptr},
+      {"339.0 ------------", true, 339, "-", "----------"},
+      {"1234567.25 Exit: Fraglimit hit.", true, 1234567, "Exit", " Fraglimit hit."},
+      // Not the OSP form: read by the vanilla rules ('.' counts as the digit -2).
+      {"12.5:07 Item: 1 x", true, ((12 * 10 - 2) * 10 + 5) * 60 + 7, "Item", " 1 x"},
+      {"19.6", false, 0, "", nullptr},
+      {"19.6 ", false, 0, "", nullptr},
+      {"19.6 -", false, 0, "", nullptr},
       {"no colon here", false, 0, "", nullptr},
       {" 1:0", false, 0, "", nullptr},
       {" 1:00", false, 0, "", nullptr},
@@ -75,6 +88,12 @@ TEST(ParseLogLine, NeverReadsPastTheLine) {
       {"                1:00", false},
       {"               1:00 Kill", true},
       {"  0:00 ---------------", true},
+      {"19.6", false},
+      {"19.6 ", false},
+      {"19.", false},
+      {"1.2 K", false},
+      {"1.2 Kill", true},
+      {"               1.2 Kill", true},
   };
   for (const auto& [text, parsed] : cases) {
     auto bytes = std::make_unique<char[]>(text.size());

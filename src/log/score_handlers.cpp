@@ -8,9 +8,9 @@ void handle_team_score(const LogLine& line, Game& game) {
   // "%i blue:%i": what is not read stays as it was.
   std::string_view text = line_text(line);
   size_t pos = 0;
-  if (scan_int(text, pos, game.server_score[1]) && scan_literal(text, pos, "blue:")) {
-    scan_int(text, pos, game.server_score[2]);
-  }
+  if (!scan_int(text, pos, game.server_score[1])) return;
+  game.has_server_score = 1;
+  if (scan_literal(text, pos, "blue:")) scan_int(text, pos, game.server_score[2]);
 }
 
 namespace {

@@ -76,6 +76,18 @@ const GameTypeRow kGameTypeTable[kGameTypes] = {
     {"Team Deathmatch", "tdm"}, {"Capture the flag", "ctf"},
 };
 
+const StatWeaponRow kStatWeaponTable[kStatWeapons] = {
+    {"Gauntlet", "", "Gauntlet", "GAUNTLET"},
+    {"MachineGun", "Machinegun", "Machinegun", "MACHINEGUN"},
+    {"Shotgun", "", "Shotgun", "SHOTGUN"},
+    {"G.Launcher", "", "Grenade Launcher", "GRENADE"},
+    {"R.Launcher", "", "Rocket Launcher", "ROCKET"},
+    {"LightningGun", "Lightning", "Lightning Gun", "LIGHTNING"},
+    {"Railgun", "", "Railgun", "RAILGUN"},
+    {"Plasmagun", "", "Plasmagun", "PLASMA"},
+    {"BFG", "", "BFG", "BFG"},
+};
+
 namespace {
 
 // Slot of a non-empty name in the item key table: its length, its last and its eighth
@@ -173,6 +185,21 @@ std::optional<int> splash_cause_of(int cause) {
   }
 }
 
+std::optional<int> stat_weapon_by_key(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (int i = 0; i < kStatWeapons; ++i) {
+    if (kStatWeaponTable[i].key == name || kStatWeaponTable[i].other_key == name) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> stat_weapon_by_tag(std::string_view word) {
+  for (int i = 0; i < kStatWeapons; ++i) {
+    if (kStatWeaponTable[i].tag == word) return i;
+  }
+  return std::nullopt;
+}
+
 std::optional<int> cause_by_tag(std::string_view word) {
   for (int i = 0; i < kCauses; ++i) {
     if (kCauseTable[i].tag == word) return i;
@@ -186,6 +213,10 @@ std::string_view item_label(int index) {
 
 std::string_view cause_label(int index) {
   return index >= 0 && index < kCauses ? kCauseTable[index].label : std::string_view();
+}
+
+std::string_view stat_weapon_label(int index) {
+  return index >= 0 && index < kStatWeapons ? kStatWeaponTable[index].label : std::string_view();
 }
 
 std::string_view game_type_name(int index) {

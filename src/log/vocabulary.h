@@ -9,6 +9,7 @@
 inline constexpr int kItems = 30;
 inline constexpr int kCauses = 23;
 inline constexpr int kGameTypes = 5;
+inline constexpr int kStatWeapons = 9;
 
 // The rows of kItemTable by name, in the table's order. Code that means one item uses
 // these names, never its number (a test pins each name to its row's key).
@@ -84,6 +85,27 @@ struct CauseRow {
   std::string_view tag;
 };
 
+// The weapons of the OSP mod's Weapon_Stats lines, in the game's own weapon order; the
+// index of a row is the index of the shots and hits by weapon in the records.
+enum StatWeaponIndex : int {
+  kStatGauntlet = 0,
+  kStatMachinegun = 1,
+  kStatShotgun = 2,
+  kStatGrenadeLauncher = 3,
+  kStatRocketLauncher = 4,
+  kStatLightningGun = 5,
+  kStatRailgun = 6,
+  kStatPlasmagun = 7,
+  kStatBfg = 8,
+};
+
+struct StatWeaponRow {
+  std::string_view key;        // the weapon's name in a Weapon_Stats line
+  std::string_view other_key;  // the other spelling OSP writes, or empty
+  std::string_view label;      // shown on the pages
+  std::string_view tag;        // word of the value tags (the cause word of its kills)
+};
+
 struct GameTypeRow {
   std::string_view name;
   std::string_view short_name;
@@ -102,6 +124,7 @@ extern const ItemRow kItemTable[kItems];
 extern const ItemGroupRow kItemGroupTable[kItemGroups];
 extern const CauseRow kCauseTable[kCauses];
 extern const GameTypeRow kGameTypeTable[kGameTypes];
+extern const StatWeaponRow kStatWeaponTable[kStatWeapons];
 
 // The row whose key equals name exactly, or none.
 std::optional<int> item_by_key(std::string_view name);
@@ -115,6 +138,11 @@ std::optional<int> item_group_by_tag(std::string_view word);
 // The cause row whose tag word equals word exactly, or none.
 std::optional<int> cause_by_tag(std::string_view word);
 
+// The weapon row of a Weapon_Stats weapon name (either spelling, exactly), or none.
+std::optional<int> stat_weapon_by_key(std::string_view name);
+// The weapon row whose tag word equals word exactly, or none.
+std::optional<int> stat_weapon_by_tag(std::string_view word);
+
 // The splash cause of a weapon's direct-hit cause (grenade, rocket, plasma, BFG: the row
 // after it), or none for every other cause.
 std::optional<int> splash_cause_of(int cause);
@@ -122,5 +150,6 @@ std::optional<int> splash_cause_of(int cause);
 // Labels and names by index; an index without a row gives an empty text.
 std::string_view item_label(int index);
 std::string_view cause_label(int index);
+std::string_view stat_weapon_label(int index);
 std::string_view game_type_name(int index);
 std::string_view game_type_short_name(int index);

@@ -186,4 +186,38 @@ TEST(Vocabulary, ItemGroupsSumTheRowsOfTheirKind) {
   EXPECT_EQ(item_group_by_tag("ARMOR_BODY"), std::nullopt);
 }
 
+TEST(Vocabulary, WeaponStatsNamesAndWords) {
+  // Each spelling OSP writes finds its weapon; the tag word of a weapon is the cause word of
+  // its kills, so a template names a weapon the same way in every value tag.
+  struct Case {
+    const char* key;
+    StatWeaponIndex weapon;
+    CauseIndex cause;
+  };
+  const Case cases[] = {
+      {"Gauntlet", kStatGauntlet, kCauseGauntlet},
+      {"MachineGun", kStatMachinegun, kCauseMachinegun},
+      {"Machinegun", kStatMachinegun, kCauseMachinegun},
+      {"Shotgun", kStatShotgun, kCauseShotgun},
+      {"G.Launcher", kStatGrenadeLauncher, kCauseGrenade},
+      {"R.Launcher", kStatRocketLauncher, kCauseRocket},
+      {"LightningGun", kStatLightningGun, kCauseLightning},
+      {"Lightning", kStatLightningGun, kCauseLightning},
+      {"Railgun", kStatRailgun, kCauseRailgun},
+      {"Plasmagun", kStatPlasmagun, kCausePlasma},
+      {"BFG", kStatBfg, kCauseBfg},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stat_weapon_by_key(c.key), c.weapon) << c.key;
+    EXPECT_EQ(kStatWeaponTable[c.weapon].tag, kCauseTable[c.cause].tag) << c.key;
+    EXPECT_EQ(stat_weapon_by_tag(kCauseTable[c.cause].tag), c.weapon) << c.key;
+  }
+  EXPECT_EQ(stat_weapon_by_key("None"), std::nullopt);
+  EXPECT_EQ(stat_weapon_by_key(""), std::nullopt);
+  EXPECT_EQ(stat_weapon_by_key("railgun"), std::nullopt);
+  EXPECT_EQ(stat_weapon_by_tag("ROCKETSPLASH"), std::nullopt);
+  EXPECT_EQ(stat_weapon_label(kStatRocketLauncher), "Rocket Launcher");
+  EXPECT_EQ(stat_weapon_label(kStatWeapons), "");
+}
+
 }  // namespace

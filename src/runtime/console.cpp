@@ -30,6 +30,8 @@ constexpr WarningKind kWarningKinds[] = {
     {LogWarning::kUserinfoWithoutName, "userinfo without name", false},
     {LogWarning::kScoreMismatch, "score mismatch", false},
     {LogWarning::kPlayerWithoutName, "player without name", false},
+    {LogWarning::kUnknownStatsField, "unknown Weapon_Stats field", false},
+    {LogWarning::kServerTimeWithoutDate, "ServerTime without date", false},
 };
 constexpr size_t kKinds = std::size(kWarningKinds);
 

@@ -45,17 +45,19 @@ void print_captured(std::string_view text);
 
 // What a warning about a line of the log says happened to it.
 enum class LogWarning {
-  kUnknownKeyword,        // the line was skipped
-  kNoTimeStamp,           // skipped
-  kUnknownClient,         // skipped
-  kConnectWithoutNumber,  // skipped
-  kConnectedTwice,        // skipped
-  kGameFull,              // skipped: the client was refused
-  kUnknownItem,           // the pickup is counted, not the item
-  kUnknownWeapon,         // the kill is counted under no weapon
-  kUserinfoWithoutName,   // the rest of the userinfo is read
-  kScoreMismatch,         // the server's score differs from the counted frags
-  kPlayerWithoutName,     // a player left the game without a name
+  kUnknownKeyword,         // the line was skipped
+  kNoTimeStamp,            // skipped
+  kUnknownClient,          // skipped
+  kConnectWithoutNumber,   // skipped
+  kConnectedTwice,         // skipped
+  kGameFull,               // skipped: the client was refused
+  kUnknownItem,            // the pickup is counted, not the item
+  kUnknownWeapon,          // the kill is counted under no weapon
+  kUserinfoWithoutName,    // the rest of the userinfo is read
+  kScoreMismatch,          // the server's score differs from the counted frags
+  kPlayerWithoutName,      // a player left the game without a name
+  kUnknownStatsField,      // the other fields of the Weapon_Stats line are read
+  kServerTimeWithoutDate,  // the game has no date
 };
 
 // Prints a warning about a line of the log like fprintf, unless quiet, and counts it

@@ -21,6 +21,12 @@ AllGamesPlayer& player_named(AllGames& totals, const std::string& name) {
   return *totals.players[static_cast<size_t>(it->second)];
 }
 
+// Adds the figures of from to those into points at, made when it has none yet.
+void add_weapon_stats(std::unique_ptr<WeaponStats>& into, const WeaponStats& from) {
+  if (!into) into = std::make_unique<WeaponStats>();
+  weapon_stats_add(*into, from);
+}
+
 }  // namespace
 
 std::unique_ptr<AllGames> all_games_new() {
@@ -47,6 +53,7 @@ bool all_games_add_game(AllGames* totals, const Game* game) {
     add_counts(t.team_kills_by_cause, p.team_kills_by_cause);
     add_counts(t.suicides_by_cause, p.suicides_by_cause);
     add_counts(t.items, p.items);
+    if (p.weapon_stats) add_weapon_stats(t.weapon_stats, *p.weapon_stats);
     if (!p.name) continue;
     AllGamesPlayer& a = player_named(t, *p.name);
     a.games += 1;
@@ -63,6 +70,7 @@ bool all_games_add_game(AllGames* totals, const Game* game) {
     add_counts(a.team_kills_by_cause, p.team_kills_by_cause);
     add_counts(a.suicides_by_cause, p.suicides_by_cause);
     add_counts(a.items, p.items);
+    if (p.weapon_stats) add_weapon_stats(a.weapon_stats, *p.weapon_stats);
   }
   return true;
 }

@@ -29,6 +29,9 @@ struct AllGamesPlayer {
   CauseCounts team_kills_by_cause{};
   double effectiveness = 0.0;
   double avg_lifetime = 0.0;
+  // The sums of the Weapon_Stats figures of the entries that have them, or none when no
+  // entry of the player has any.
+  std::unique_ptr<WeaponStats> weapon_stats;
 };
 
 struct AllGames {
@@ -48,6 +51,9 @@ struct AllGames {
   std::vector<std::unique_ptr<AllGamesPlayer>> players;
   // Index in players of each name, so that merging stays fast with many names.
   std::unordered_map<std::string, int32_t> index_of_name;
+  // The sums of the Weapon_Stats figures of every entry that has them (also of entries
+  // without a name), or none when no entry has any.
+  std::unique_ptr<WeaponStats> weapon_stats;
 };
 
 // A new, all-zero record.

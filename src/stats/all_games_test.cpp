@@ -82,6 +82,39 @@ TEST(AllGames, NamesThatDifferInAnyByteArePlayersOfTheirOwn) {
   }
 }
 
+// Weapon_Stats figures with shots s on the railgun and damage given d.
+std::unique_ptr<WeaponStats> stats(int64_t s, int64_t d) {
+  auto w = std::make_unique<WeaponStats>();
+  w->shots[kStatRailgun] = s;
+  w->hits[kStatRailgun] = s / 2;
+  w->damage_given = d;
+  return w;
+}
+
+TEST(AllGames, WeaponStatsAreSummedWhereThereAreAny) {
+  auto g1 = game_new(), g2 = game_new();
+  add(*g1, "A", 1).weapon_stats = stats(10, 2147483647);
+  add(*g1, "B", 1);
+  add(*g2, "A", 1).weapon_stats = stats(4, 2147483647);
+  add(*g2, nullptr, 0).weapon_stats = stats(6, 5);
+
+  auto totals = all_games_new();
+  ASSERT_TRUE(all_games_add_game(totals.get(), g1.get()));
+  ASSERT_TRUE(all_games_add_game(totals.get(), g2.get()));
+  const AllGamesPlayer& a = *totals->players[0];
+  ASSERT_NE(a.weapon_stats, nullptr);
+  EXPECT_EQ(a.weapon_stats->shots[kStatRailgun], 14);
+  EXPECT_EQ(a.weapon_stats->hits[kStatRailgun], 7);
+  EXPECT_EQ(a.weapon_stats->damage_given, int64_t{2147483647} * 2) << "no overflow";
+  EXPECT_EQ(totals->players[1]->weapon_stats, nullptr) << "B has no figures";
+  ASSERT_NE(totals->weapon_stats, nullptr);
+  EXPECT_EQ(totals->weapon_stats->shots[kStatRailgun], 20) << "nameless entries count too";
+
+  auto vanilla = all_games_new();
+  ASSERT_TRUE(all_games_add_game(vanilla.get(), game_new().get()));
+  EXPECT_EQ(vanilla->weapon_stats, nullptr);
+}
+
 TEST(AllGames, ThousandsOfNamesGrowTheList) {
   auto game = game_new();
   auto totals = all_games_new();
@@ -131,6 +164,14 @@ TEST(MemoryCount, RecordsTextsAndSeries) {
   AllGamesPlayer a;
   a.name = "A";
   EXPECT_EQ(all_games_player_mem(a), static_cast<int64_t>(sizeof(AllGamesPlayer)) + 2);
+
+  // Weapon_Stats figures count where an OSP log gave them.
+  const int64_t before = game_player_mem(*p);
+  p->weapon_stats = std::make_unique<WeaponStats>();
+  EXPECT_EQ(game_player_mem(*p), before + static_cast<int64_t>(sizeof(WeaponStats)));
+  a.weapon_stats = std::make_unique<WeaponStats>();
+  EXPECT_EQ(all_games_player_mem(a),
+            static_cast<int64_t>(sizeof(AllGamesPlayer) + sizeof(WeaponStats)) + 2);
 }
 
 }  // namespace

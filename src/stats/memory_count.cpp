@@ -13,12 +13,17 @@ int64_t series_mem(const TeamSeries& series) {
   return sum;
 }
 
+int64_t stats_mem(const std::unique_ptr<WeaponStats>& stats) {
+  return stats ? static_cast<int64_t>(sizeof(WeaponStats)) : 0;
+}
+
 }  // namespace
 
 int64_t game_player_mem(const GamePlayer& p) {
   return static_cast<int64_t>(sizeof(GamePlayer)) + text_mem(p.name) + text_mem(p.raw_name) +
          zel_iarray_mem(p.event_causes.get()) + zel_iarray_mem(p.event_victims.get()) +
-         zel_iarray_mem(p.event_frags.get()) + zel_iarray_mem(p.event_times.get());
+         zel_iarray_mem(p.event_frags.get()) + zel_iarray_mem(p.event_times.get()) +
+         stats_mem(p.weapon_stats);
 }
 
 int64_t game_mem(const Game& game) {
@@ -34,13 +39,14 @@ int64_t game_mem(const Game& game) {
 
 int64_t all_games_player_mem(const AllGamesPlayer& player) {
   return static_cast<int64_t>(sizeof(AllGamesPlayer)) + static_cast<int64_t>(player.name.size()) +
-         1;
+         1 + stats_mem(player.weapon_stats);
 }
 
 int64_t all_games_mem(const AllGames& totals) {
   // The player slots belong to the record.
   int64_t sum = static_cast<int64_t>(sizeof(AllGames)) +
-                static_cast<int64_t>(totals.players.capacity() * sizeof(void*));
+                static_cast<int64_t>(totals.players.capacity() * sizeof(void*)) +
+                stats_mem(totals.weapon_stats);
   for (const auto& p : totals.players)
     sum += all_games_player_mem(*p);
   return sum;
