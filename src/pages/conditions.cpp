@@ -51,11 +51,18 @@ bool evaluate_condition(std::string& tag, ConditionState& state, const PageConte
     v.test(word, "SG_SUICIDE", g->suicides != 0);
     v.test(word, "SG_CTF", is_ctf(*g));
     v.test(word, "SG_TEAMDEATHMATCH", is_team_deathmatch(*g));
+    v.test(word, "SG_DATED", g->date.has_value());
+    v.test(word, "SG_WEAPONSTATS", game_has_weapon_stats(*g));
   }
   if (const GamePlayer* p = page.player) {
     v.test(word, "SP_SUICIDE", p->suicides != 0);
     v.test(word, "SP_TEAMKILL", p->team_kills != 0);
+    v.test(word, "SP_WEAPONSTATS", p->weapon_stats != nullptr);
   }
+  // The player of an all-games page (on a player-in-game page PLAYERID counts the game's
+  // players, not all players).
+  if (page.all_player && !page.game)
+    v.test(word, "AP_WEAPONSTATS", page.all_player->weapon_stats != nullptr);
   if (page.playerid >= 0) {
     // The player of the page holds an award when its position is the winner's position in
     // the players of all games (also on a game's player page).

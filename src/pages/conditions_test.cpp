@@ -64,6 +64,37 @@ TEST(EvaluateCondition, EveryConditionWordOnThePagesThatKnowIt) {
   }
 }
 
+TEST(EvaluateCondition, DatesAndWeaponStats) {
+  // Game 0 of the OSP fixture has a date and figures for Amy (0) and Bob (1), not for Cid
+  // (2); game 1 is a vanilla game.
+  testing_support::SiteFixture site(testing_support::kOspGamesLog);
+  struct Case {
+    const char* params;
+    const char* word;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"GAMEID=0000", "SG_DATED", true},
+      {"GAMEID=0001", "SG_DATED", false},
+      {"<GAMEID=0000 PLAYERID=002>", "SG_DATED", true},
+      {"GAMEID=0000", "SG_WEAPONSTATS", true},
+      {"GAMEID=0001", "SG_WEAPONSTATS", false},
+      {"<GAMEID=0000 PLAYERID=000>", "SP_WEAPONSTATS", true},
+      {"<GAMEID=0000 PLAYERID=002>", "SP_WEAPONSTATS", false},
+      {"PLAYERID=000", "AP_WEAPONSTATS", true},   // Amy
+      {"PLAYERID=003", "AP_WEAPONSTATS", false},  // Dan, of the vanilla game only
+  };
+  for (const Case& c : cases) {
+    const Outcome o = evaluate(site, c.params, std::string("<KRV_IF ") + c.word + ">");
+    EXPECT_EQ(o.enabled, c.holds) << c.params << " " << c.word;
+    EXPECT_EQ(o.console, "") << c.params << " " << c.word;
+  }
+  // On a player-in-game page there is no all-games player to ask.
+  const Outcome in_game = evaluate(site, "<GAMEID=0000 PLAYERID=000>", "<KRV_IF AP_WEAPONSTATS>");
+  EXPECT_TRUE(in_game.enabled);
+  EXPECT_EQ(in_game.console, "Unknown tag : <KRV_IF AP_WEAPONSTATS (game:0, player:0)\n");
+}
+
 TEST(EvaluateCondition, AWordThisPageCannotDecideIsWrittenWithAMessage) {
   testing_support::SiteFixture site;
   struct Case {

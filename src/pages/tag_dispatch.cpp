@@ -12,10 +12,12 @@
 #include "pages/tag_names.h"
 #include "pages/value_tags.h"
 #include "stats/awards.h"
+#include "tables/accuracy_tables.h"
 #include "tables/all_games_tables.h"
 #include "tables/count_grids.h"
 #include "tables/date_images.h"
 #include "tables/duration_text.h"
+#include "tables/game_date_text.h"
 #include "tables/game_list_table.h"
 #include "tables/game_tables.h"
 #include "tables/html_out.h"
@@ -114,6 +116,9 @@ GameListOptions list_options(const Expansion& e) {
   GameListOptions options;
   options.show_type = !e.has("NOGAMETYP");
   options.newest_first = e.has("NEWESTFIRST");
+  // A Date column only where a game has a date: a log without dates gives the list it gave
+  // before there were any.
+  options.show_date = e.has("DATE") && any_game_dated(*e.context.games);
   return options;
 }
 
@@ -222,6 +227,20 @@ const TagRow kGameTags[] = {
        std::fputs(duration_text(game(e).duration).c_str(), e.out);
        return true;
      }},
+    {"KRV_SG_DATE",
+     [](const Expansion& e) {
+       // The start, or with END the end (start and duration); nothing without a date.
+       if (const std::optional<int64_t> date = game(e).date) {
+         const int64_t shown = e.has("END") ? *date + game(e).duration : *date;
+         std::fputs(game_date_text(shown).c_str(), e.out);
+       }
+       return true;
+     }},
+    {"KRV_SG_ACCURACY",
+     [](const Expansion& e) {
+       write_game_accuracy(e.out, game(e), e.colors, e.has("SHOWALL"), e.context.fun_colors);
+       return true;
+     }},
     {"KRV_SG_GAMENUMBER",
      [](const Expansion& e) {
        write_int(e.out, e.page.gameid);
@@ -291,6 +310,11 @@ const TagRow kPlayerTags[] = {
        }
        queue_all_games_player_page(*e.context.queue, *player(e).name, found->second);
        write_href(e, all_games_player_page_name(*player(e).name));
+       return true;
+     }},
+    {"KRV_SP_ACCURACY",
+     [](const Expansion& e) {
+       write_weapon_accuracy(e.out, player(e).weapon_stats.get(), e.colors, e.has("SHOWALL"));
        return true;
      }},
     {"KRV_SP_KILLTABLE",
@@ -435,6 +459,12 @@ const TagRow kSecondGroupTags[] = {
                        e.colors, list_options(e));
        return true;
      }},
+    {"KRV_AP_ACCURACY",
+     [](const Expansion& e) {
+       if (!own_player(e)) return false;
+       write_weapon_accuracy(e.out, own_player(e)->weapon_stats.get(), e.colors, e.has("SHOWALL"));
+       return true;
+     }},
     {"KRV_AP_PLAINNAME",
      [](const Expansion& e) {
        if (!own_player(e)) return false;
@@ -507,7 +537,7 @@ void dispatch_tag(std::string_view tag, const PageContext& context) {
   }
   if (expand_rows(kAllGamesTags, names, e)) return;
   handled = expand_rows(kSecondGroupTags, names, e);
-  if (e.has("_VW_") || e.has("_VI_") || e.has("_VG_")) {
+  if (e.has("_VW_") || e.has("_VI_") || e.has("_VG_") || e.has("_VA_")) {
     handled = write_value_tag(context.out, tag, page, context);
   }
   if (!handled) {

@@ -257,6 +257,11 @@ const char* const kAddedTags[] = {
     "KRV_GAMELIST",        "KRV_AP_STATS",     "KRV_AP_GAMES",
     "KRV_AP_PLAINNAME",    "KRV_SP_PLAINNAME", "KRV_SP_GAMEHREF",
     "KRV_SP_ALLGAMESHREF", "KRV_SG_DURATION",  "KRV_SG_GAMENUMBER",
+    "KRV_SG_DATE",         "KRV_SG_ACCURACY",  "KRV_SP_ACCURACY",
+    "KRV_AP_ACCURACY",     "SG_DATED",         "SG_WEAPONSTATS",
+    "SP_WEAPONSTATS",      "AP_WEAPONSTATS",   "_VA_",
+    "_DAMAGEGIVEN",        "_DAMAGERECEIVED",  "_ARMORTAKEN",
+    "_HEALTHTAKEN",        "_TOTALACCURACY",
 };
 
 TEST(DispatchTag, AddedTagsNeitherHoldNorHideAnotherWord) {
@@ -265,8 +270,9 @@ TEST(DispatchTag, AddedTagsNeitherHoldNorHideAnotherWord) {
   std::vector<std::string> vocabulary;
   for (std::string_view name : dispatch_tag_names())
     vocabulary.emplace_back(name);
-  for (const char* word : {"SG_TEAMGAME", "SG_SINGLEGAME", "SG_SUICIDE", "SG_CTF",
-                           "SG_TEAMDEATHMATCH", "SP_SUICIDE", "SP_TEAMKILL"})
+  for (const char* word :
+       {"SG_TEAMGAME", "SG_SINGLEGAME", "SG_SUICIDE", "SG_CTF", "SG_TEAMDEATHMATCH", "SP_SUICIDE",
+        "SP_TEAMKILL", "SG_DATED", "SG_WEAPONSTATS", "SP_WEAPONSTATS", "AP_WEAPONSTATS"})
     vocabulary.emplace_back(word);
   for (const char* scope : {"AP_", "AG_"}) {
     for (const char* award :
@@ -274,8 +280,9 @@ TEST(DispatchTag, AddedTagsNeitherHoldNorHideAnotherWord) {
       vocabulary.push_back(std::string(scope) + award);
   }
   for (const char* word :
-       {"_VW_", "_VI_", "_VG_", "_FRAGCOUNTER", "_FRAGMASTERCOUNT", "_EASYPREYCOUNT", "_FOOLCOUNT",
-        "_LONGTIMECOUNT", "_EFFECTIVENESSCOUNT", "_ROBUSTNESSCOUNT"})
+       {"_VW_", "_VI_", "_VG_", "_VA_", "_FRAGCOUNTER", "_FRAGMASTERCOUNT", "_EASYPREYCOUNT",
+        "_FOOLCOUNT", "_LONGTIMECOUNT", "_EFFECTIVENESSCOUNT", "_ROBUSTNESSCOUNT", "_DAMAGEGIVEN",
+        "_DAMAGERECEIVED", "_ARMORTAKEN", "_HEALTHTAKEN", "_TOTALACCURACY"})
     vocabulary.emplace_back(word);
 
   for (const std::string added : kAddedTags) {
@@ -288,7 +295,7 @@ TEST(DispatchTag, AddedTagsNeitherHoldNorHideAnotherWord) {
       EXPECT_EQ(added.find(word), std::string::npos) << added << " holds " << word;
       EXPECT_EQ(word.find(added), std::string::npos) << word << " holds " << added;
     }
-    EXPECT_EQ(found, 1) << added << " is not a tag of the dispatcher, or twice";
+    EXPECT_EQ(found, 1) << added << " is not a word of the templates, or twice";
   }
 }
 
@@ -317,6 +324,15 @@ TEST(DispatchTag, AddedTagsNeedTheirPageNumbers) {
       {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_GAMES>", false},
       {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_PLAINNAME>", false},
       {"PLAYERID=000", "<KRV_AP_GAMES>", true},
+      {nullptr, "<KRV_SG_DATE>", false},
+      {"GAMEID=0001", "<KRV_SG_DATE>", true},
+      {nullptr, "<KRV_SG_ACCURACY>", false},
+      {"GAMEID=0001", "<KRV_SG_ACCURACY>", true},
+      {"GAMEID=0000", "<KRV_SP_ACCURACY>", false},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_ACCURACY>", true},
+      {nullptr, "<KRV_AP_ACCURACY>", false},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_ACCURACY>", false},
+      {"PLAYERID=000", "<KRV_AP_ACCURACY>", true},
   };
   for (const Case& c : cases) {
     testing_support::SiteFixture site;
@@ -430,6 +446,82 @@ TEST(DispatchTag, LinkTagsStandInAnAttributeValue) {
     EXPECT_EQ(w.page, c.page) << c.tag;
     EXPECT_EQ(w.console, "") << c.tag;
   }
+}
+
+TEST(DispatchTag, DatesAndWeaponStatsOfAnOspLog) {
+  testing_support::SiteFixture site(testing_support::kOspGamesLog);
+  struct Case {
+    const char* params;
+    const char* tag;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"GAMEID=0000", "<KRV_SG_DATE>", "2020-03-19 20:54"},
+      {"GAMEID=0000", "<KRV_SG_DATE END>", "2020-03-19 20:59"},  // 20:54:38 and 5:13
+      {"<GAMEID=0000 PLAYERID=001>", "<KRV_SG_DATE>", "2020-03-19 20:54"},
+      {"GAMEID=0001", "<KRV_SG_DATE>", ""},  // a vanilla game has no date
+      {"GAMEID=0001", "<KRV_SG_DATE END>", ""},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_ACCURACY HEADC=#111111>",
+       "<tr bgcolor=\"#111111\"><th>Weapon</th><th>Shots</th><th>Hits</th><th>Accuracy</th>"
+       "</tr>\n"
+       "<tr><td align=left>Gauntlet</td><td align=center>0</td><td align=center>3</td>"
+       "<td align=center></td></tr>\n"
+       "<tr><td align=left>Rocket Launcher</td><td align=center>40</td>"
+       "<td align=center>10</td><td align=center>25.0%</td></tr>\n"},
+      {"PLAYERID=001", "<KRV_AP_ACCURACY>",
+       "<tr><th>Weapon</th><th>Shots</th><th>Hits</th><th>Accuracy</th></tr>\n"
+       "<tr><td align=left>Railgun</td><td align=center>10</td><td align=center>4</td>"
+       "<td align=center>40.0%</td></tr>\n"},
+      {"GAMEID=0000", "<KRV_SG_ACCURACY NEUTRALC=#222222>",
+       "<tr><th>Name</th><th>Acc.</th><th>Gauntlet</th><th>Rocket Launcher</th>"
+       "<th>Railgun</th><th>Given</th><th>Recvd</th><th>Armor</th><th>Health</th></tr>\n"
+       "<tr bgcolor=\"#222222\"><td align=left>Amy</td><td align=center>25.0%</td>"
+       "<td align=center>3 hits</td><td align=center>25.0%</td><td align=center></td>"
+       "<td align=center>500</td><td align=center>200</td><td align=center>50</td>"
+       "<td align=center>25</td></tr>\n"
+       "<tr bgcolor=\"#222222\"><td align=left>Bob</td><td align=center>40.0%</td>"
+       "<td align=center></td><td align=center></td><td align=center>40.0%</td>"
+       "<td align=center>300</td><td align=center>500</td><td align=center>0</td>"
+       "<td align=center>0</td></tr>\n"},
+  };
+  for (const Case& c : cases) {
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.console, "") << c.tag << " " << c.params;
+    EXPECT_EQ(w.page, c.page) << c.tag << " " << c.params;
+  }
+}
+
+TEST(DispatchTag, GameListsShowDatesWhereAGameHasOne) {
+  const std::string head_dated = "<th>Game</th><th>Date</th><th>Map</th>";
+  const std::string head_plain = "<th>Game</th><th>Map</th>";
+  struct Case {
+    const char* log;
+    const char* params;
+    const char* tag;
+    const std::string* head;
+  };
+  const Case cases[] = {
+      {testing_support::kOspGamesLog, nullptr, "<KRV_GAMELIST DATE>", &head_dated},
+      {testing_support::kOspGamesLog, nullptr, "<KRV_GAMELIST>", &head_plain},
+      {testing_support::kOspGamesLog, "PLAYERID=000", "<KRV_AP_GAMES DATE>", &head_dated},
+      // A log without dates: the list it was before there were any.
+      {testing_support::kTwoGamesLog, nullptr, "<KRV_GAMELIST DATE>", &head_plain},
+      {testing_support::kTwoGamesLog, "PLAYERID=000", "<KRV_AP_GAMES DATE>", &head_plain},
+  };
+  for (const Case& c : cases) {
+    testing_support::SiteFixture site(c.log);
+    const Written w = dispatch(site, c.params, c.tag);
+    EXPECT_EQ(w.page.substr(4, c.head->size()), *c.head) << c.tag;
+  }
+  testing_support::SiteFixture osp(testing_support::kOspGamesLog);
+  const Written dated = dispatch(osp, nullptr, "<KRV_GAMELIST DATE>");
+  EXPECT_NE(dated.page.find("Game 0</a></td><td align=left>2020-03-19 20:54</td>"),
+            std::string::npos);
+  EXPECT_NE(dated.page.find("Game 1</a></td><td align=left></td>"), std::string::npos);
+
+  testing_support::SiteFixture vanilla;
+  EXPECT_EQ(dispatch(vanilla, nullptr, "<KRV_GAMELIST DATE HEADC=#1>").page,
+            dispatch(vanilla, nullptr, "<KRV_GAMELIST HEADC=#1>").page);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "pages/value_tags.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "log/vocabulary.h"
 #include "site/tag_attributes.h"
+#include "stats/accuracy.h"
 #include "stats/awards.h"
 #include "tables/date_images.h"
 #include "tables/html_out.h"
@@ -115,6 +119,90 @@ bool item_value(std::string_view tag, const PageTarget& page, const AllGames& to
   return true;
 }
 
+// A figure of 64 bits as a value: the largest value for one beyond it.
+int32_t clamped(int64_t figure) {
+  return static_cast<int32_t>(std::min<int64_t>(figure, std::numeric_limits<int32_t>::max()));
+}
+
+// The Weapon_Stats figures that the scope words choose, a later scope replacing an earlier
+// one: "_AG_" all games, "_AP_" the player of an all-games page, "_SG_" the page's game (the
+// sums of its players), "_SP_" the page's player in the game. False when no scope word
+// matches a record of the page; figures stays none where the record has no figures (a
+// vanilla log).
+bool stats_scope(std::string_view tag, const PageTarget& page, const AllGames& totals,
+                 std::optional<WeaponStats>& figures) {
+  bool scoped = false;
+  auto choose = [&](const WeaponStats* stats) {
+    scoped = true;
+    figures.reset();
+    if (stats) figures = *stats;
+  };
+  if (tag_has(tag, "_AG_")) choose(totals.weapon_stats.get());
+  if (tag_has(tag, "_AP_") && page.all_player && !page.game)
+    choose(page.all_player->weapon_stats.get());
+  if (tag_has(tag, "_SG_") && page.game) {
+    scoped = true;
+    figures = game_weapon_stats(*page.game);
+  }
+  if (tag_has(tag, "_SP_") && page.player) choose(page.player->weapon_stats.get());
+  return scoped;
+}
+
+// The counters of the Weapon_Stats figures. Each counter word found sets the value when
+// its scope has figures; where it has none, absent is set and the value stays.
+void stats_counter_value(std::string_view tag, const PageTarget& page, const AllGames& totals,
+                         int32_t& value, bool& absent) {
+  static const struct {
+    const char* word;
+    int64_t WeaponStats::*field;
+  } kCounters[] = {
+      {"_DAMAGEGIVEN", &WeaponStats::damage_given},
+      {"_DAMAGERECEIVED", &WeaponStats::damage_received},
+      {"_ARMORTAKEN", &WeaponStats::armor_taken},
+      {"_HEALTHTAKEN", &WeaponStats::health_taken},
+  };
+  bool counted = tag_has(tag, "_TOTALACCURACY");
+  for (const auto& counter : kCounters)
+    counted = counted || tag_has(tag, counter.word);
+  if (!counted) return;
+  std::optional<WeaponStats> figures;
+  if (!stats_scope(tag, page, totals, figures)) return;
+  for (const auto& counter : kCounters) {
+    if (!tag_has(tag, counter.word)) continue;
+    if (figures)
+      value = clamped((*figures).*counter.field);
+    else
+      absent = true;
+  }
+  if (tag_has(tag, "_TOTALACCURACY")) {
+    const std::optional<double> accuracy = figures ? overall_accuracy(*figures) : std::nullopt;
+    if (accuracy)
+      value = static_cast<int32_t>(std::lround(*accuracy));
+    else
+      absent = true;
+  }
+}
+
+// The accuracy of the weapon named after "_VA_", in whole percent; absent where the scope
+// has no figures or the weapon fired no shot. False for a tag without a scope of the page or
+// with a word that names no weapon.
+bool accuracy_value(std::string_view tag, const PageTarget& page, const AllGames& totals,
+                    int32_t& value, bool& absent) {
+  std::optional<WeaponStats> figures;
+  if (!stats_scope(tag, page, totals, figures)) return false;
+  const std::string_view word = item_word(tag, "_VA_");
+  if (word.size() > kItemWordLimit) return false;
+  const std::optional<int> weapon = stat_weapon_by_tag(word);
+  if (!weapon) return false;
+  const std::optional<double> accuracy =
+      figures ? weapon_accuracy(*figures, *weapon) : std::nullopt;
+  if (accuracy)
+    value = static_cast<int32_t>(std::lround(*accuracy));
+  else
+    absent = true;
+  return true;
+}
+
 // The counters: the game scope first, the all-games scope after it (it wins when both
 // are present). A counter without a matching scope leaves value unchanged.
 void counter_value(std::string_view tag, const PageTarget& page, const AllGames& totals,
@@ -146,10 +234,17 @@ bool write_value_tag(std::FILE* out, std::string_view tag, const PageTarget& pag
                      const PageContext& context) {
   const AllGames& totals = *context.totals;
   int32_t value = kNoValue;
+  // A figure of Weapon_Stats that the log does not give (a vanilla log, a weapon not fired):
+  // the tag writes nothing, and is no unknown tag for it.
+  bool absent = false;
   if (tag_has(tag, "_VW_") && !weapon_value(tag, page, totals, value)) return false;
   if (tag_has(tag, "_VI_") && !item_value(tag, page, totals, value)) return false;
-  if (tag_has(tag, "_VG_")) counter_value(tag, page, totals, value);
-  if (value <= kNoValue) return false;
+  if (tag_has(tag, "_VG_")) {
+    counter_value(tag, page, totals, value);
+    stats_counter_value(tag, page, totals, value, absent);
+  }
+  if (tag_has(tag, "_VA_") && !accuracy_value(tag, page, totals, value, absent)) return false;
+  if (value <= kNoValue) return value == kNoValue && absent;
 
   if (tag_has(tag, " GFX")) {
     const std::optional<std::string> prefix = gfx_text(tag, " PRE=");

@@ -70,4 +70,58 @@ TEST(ValueTag, TwoFamiliesOnTheRealLog) {
   EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VW_SHOTGUN KRV_AG_VI_XYZ>"), "20");
 }
 
+TEST(ValueTag, WeaponStatsFiguresWhereTheLogGivesThem) {
+  testing_support::SiteFixture site(testing_support::kOspGamesLog);
+  struct Case {
+    const char* params;
+    const char* tag;
+    std::optional<std::string> value;  // none: rejected; "": nothing written
+  };
+  const Case cases[] = {
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_DAMAGEGIVEN>", "500"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_DAMAGERECEIVED>", "200"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_ARMORTAKEN>", "50"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_HEALTHTAKEN>", "25"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_TOTALACCURACY>", "25"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VA_ROCKET>", "25"},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VA_ROCKET GFX POST=svg>",
+       "<img src=\"pix/2.svg\"><img src=\"pix/5.svg\">"},
+      // Hits without shots (the gauntlet) and a weapon not used have no accuracy.
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VA_GAUNTLET>", ""},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VA_RAILGUN>", ""},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VA_ROCKETLAUNCHER>", std::nullopt},
+      {"<GAMEID=0000 PLAYERID=002>", "<KRV_SP_VG_DAMAGEGIVEN>", ""},  // Cid: no line
+      // The game: the sums of its players'.
+      {"GAMEID=0000", "<KRV_SG_VG_DAMAGEGIVEN>", "800"},
+      {"GAMEID=0000", "<KRV_SG_VG_TOTALACCURACY>", "28"},
+      {"GAMEID=0000", "<KRV_SG_VA_RAILGUN>", "40"},
+      {"GAMEID=0001", "<KRV_SG_VG_DAMAGEGIVEN>", ""},  // a vanilla game
+      {"GAMEID=0001", "<KRV_SG_VA_RAILGUN>", ""},
+      // Over all games: Amy is player 0; on a page without a player there is no AP scope.
+      {"PLAYERID=000", "<KRV_AP_VG_DAMAGERECEIVED>", "200"},
+      {"PLAYERID=000", "<KRV_AP_VA_ROCKET>", "25"},
+      {"PLAYERID=002", "<KRV_AP_VG_DAMAGEGIVEN>", ""},  // Cid
+      {nullptr, "<KRV_AP_VG_DAMAGEGIVEN>", std::nullopt},
+      {nullptr, "<KRV_AP_VA_ROCKET>", std::nullopt},
+      {"<GAMEID=0000 PLAYERID=000>", "<KRV_AP_VA_ROCKET>", std::nullopt},
+      {nullptr, "<KRV_AG_VG_DAMAGEGIVEN>", "800"},
+      {nullptr, "<KRV_AG_VG_HEALTHTAKEN>", "25"},
+      {nullptr, "<KRV_AG_VA_BFG>", ""},
+      // A counter of the figures after another counter replaces its value.
+      {nullptr, "<KRV_AG_VG_FRAGCOUNTER KRV_AG_VG_DAMAGEGIVEN>", "800"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(value_of(site, c.params, c.tag), c.value)
+        << c.tag << " " << (c.params ? c.params : "");
+}
+
+TEST(ValueTag, WeaponStatsFiguresOfAVanillaLogWriteNothing) {
+  testing_support::SiteFixture site;
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VG_DAMAGEGIVEN>"), "");
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VA_ROCKET>"), "");
+  EXPECT_EQ(value_of(site, "<GAMEID=0000 PLAYERID=000>", "<KRV_SP_VG_TOTALACCURACY GFX>"), "");
+  EXPECT_EQ(value_of(site, nullptr, "<KRV_AG_VG_FRAGCOUNTER KRV_AG_VG_DAMAGEGIVEN>"), "3")
+      << "a figure the log does not give leaves the value as it was";
+}
+
 }  // namespace

@@ -6,8 +6,18 @@ GameOutcome game_outcome(const Game& game) {
   GameOutcome outcome;
   if (is_team_game(game)) {
     outcome.team_game = true;
-    outcome.red = game.server_score[kTeamRed];
-    outcome.blue = game.server_score[kTeamBlue];
+    if (game.has_server_score) {
+      outcome.red = game.server_score[kTeamRed];
+      outcome.blue = game.server_score[kTeamBlue];
+    } else if (is_ctf(game)) {
+      outcome.source = GameOutcome::kCaptures;
+      outcome.red = game.captures[kTeamRed];
+      outcome.blue = game.captures[kTeamBlue];
+    } else {
+      outcome.source = GameOutcome::kTeamFrags;
+      outcome.red = game.team_score[kTeamRed];
+      outcome.blue = game.team_score[kTeamBlue];
+    }
     if (outcome.red == outcome.blue) {
       outcome.kind = GameOutcome::kDraw;
     } else {

@@ -18,6 +18,7 @@ std::unique_ptr<Game> make_game(int game_type, const std::vector<Player>& player
   game->game_type = static_cast<int8_t>(game_type);
   game->server_score[kTeamRed] = red;
   game->server_score[kTeamBlue] = blue;
+  game->has_server_score = 1;
   for (const Player& p : players) {
     const int position = game_add_player(*game, game->player_count, 0);
     GamePlayer& entry = *game->players[static_cast<size_t>(position)];
@@ -83,6 +84,39 @@ TEST(GameOutcome, TeamGamesGoByTheServerScore) {
     EXPECT_TRUE(o.team_game) << row;
     EXPECT_EQ(o.red, c.red) << row;
     EXPECT_EQ(o.blue, c.blue) << row;
+  }
+}
+
+TEST(GameOutcome, TeamGamesWithoutTheServerScoreGoByTheirCounting) {
+  struct Case {
+    const char* what;
+    int game_type;
+    bool server_score;
+    GameOutcome::Kind kind;
+    int team;
+    int red;
+    int blue;
+    GameOutcome::Source source;
+  };
+  const Case cases[] = {
+      {"capture the flag cut short", 4, false, GameOutcome::kTeam, kTeamBlue, 1, 4,
+       GameOutcome::kCaptures},
+      {"team deathmatch cut short", 3, false, GameOutcome::kTeam, kTeamRed, 12, 9,
+       GameOutcome::kTeamFrags},
+      {"the server's score stands", 4, true, GameOutcome::kDraw, 0, 0, 0,
+       GameOutcome::kServerScore},
+  };
+  for (const Case& c : cases) {
+    auto game = make_game(c.game_type, {{"Amy", 20, 0}});
+    game->has_server_score = c.server_score ? 1 : 0;
+    game->captures = {0, 1, 4};
+    game->team_score = {0, 12, 9};
+    const GameOutcome o = game_outcome(*game);
+    EXPECT_EQ(o.kind, c.kind) << c.what;
+    EXPECT_EQ(o.team, c.team) << c.what;
+    EXPECT_EQ(o.red, c.red) << c.what;
+    EXPECT_EQ(o.blue, c.blue) << c.what;
+    EXPECT_EQ(o.source, c.source) << c.what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "log/vocabulary.h"
 #include "stats/game_outcome.h"
 #include "tables/duration_text.h"
+#include "tables/game_date_text.h"
 #include "tables/html_text.h"
 
 namespace {
@@ -38,6 +39,10 @@ void write_winner_and_score(std::FILE* out, const Game& game, const GameOutcome&
   std::fprintf(out, "</td>");
   if (outcome.kind == GameOutcome::kNobody)
     std::fprintf(out, "<td align=center></td>");
+  else if (outcome.team_game && outcome.source == GameOutcome::kCaptures)
+    std::fprintf(out, "<td align=center>%i:%i (captures)</td>", outcome.red, outcome.blue);
+  else if (outcome.team_game && outcome.source == GameOutcome::kTeamFrags)
+    std::fprintf(out, "<td align=center>%i:%i (frags)</td>", outcome.red, outcome.blue);
   else if (outcome.team_game)
     std::fprintf(out, "<td align=center>%i:%i</td>", outcome.red, outcome.blue);
   else
@@ -49,7 +54,7 @@ void write_game_row(std::FILE* out, const Game& game, int position, PageQueue& q
                     const TableColors& colors, const GameListOptions& options, bool fun_colors) {
   const GameOutcome outcome = game_outcome(game);
   open_game_list_row(out, row_color(outcome, colors));
-  write_game_cells(out, game, position, options.show_type);
+  write_game_cells(out, game, position, options);
   std::fprintf(out, "<td align=center>%s</td>", duration_text(game.duration).c_str());
   std::fprintf(out, "<td align=center>%i</td>", ranked_player_count(game));
   write_winner_and_score(out, game, outcome, fun_colors);
@@ -66,14 +71,26 @@ void open_game_list_row(std::FILE* out, const std::optional<std::string>& color)
     std::fprintf(out, "<tr>");
 }
 
-void write_game_cells(std::FILE* out, const Game& game, int position, bool show_type) {
+void write_game_head_cells(std::FILE* out, const GameListOptions& options) {
+  std::fprintf(out, "<th>Game</th>");
+  if (options.show_date) std::fprintf(out, "<th>Date</th>");
+  std::fprintf(out, "<th>Map</th>");
+  if (options.show_type) std::fprintf(out, "<th>Type</th>");
+}
+
+void write_game_cells(std::FILE* out, const Game& game, int position,
+                      const GameListOptions& options) {
   std::fprintf(out, "<td align=left><a href=\"%s\">Game %i</a></td>",
                game_page_name(position).c_str(), position);
+  if (options.show_date) {
+    std::fprintf(out, "<td align=left>%s</td>",
+                 game.date ? game_date_text(*game.date).c_str() : "");
+  }
   // The map name comes from the log: it is written escaped in the place of the "%s".
   std::fprintf(out, "<td align=left>");
   write_html_escaped(out, map_long_name(game.map_name ? game.map_name->c_str() : nullptr));
   std::fprintf(out, "</td>");
-  if (show_type) {
+  if (options.show_type) {
     const std::string type(game_type_short_name(game.game_type));
     std::fprintf(out, "<td align=center>%s</td>", type.empty() ? "?" : type.c_str());
   }
@@ -83,8 +100,7 @@ void write_game_list_table(std::FILE* out, const GameList& games, PageQueue& que
                            const TableColors& colors, const GameListOptions& options,
                            bool fun_colors) {
   open_game_list_row(out, colors.head);
-  std::fprintf(out, "<th>Game</th><th>Map</th>");
-  if (options.show_type) std::fprintf(out, "<th>Type</th>");
+  write_game_head_cells(out, options);
   std::fprintf(out, "<th>Duration</th><th>Players</th><th>Winner</th><th>Score</th></tr>\n");
   const int count = static_cast<int>(games.size());
   for (int i = 0; i < count; ++i) {

@@ -14,12 +14,14 @@
 struct GameListOptions {
   bool show_type = true;      // NOGAMETYP drops the Type column
   bool newest_first = false;  // NEWESTFIRST: the last game of the log first
+  bool show_date = false;     // a Date column after the game's link (DATE, when a game has one)
 };
 
 // A head row and one row per game of games. The winner is the best fragger's rendered
 // name (in colours when fun_colors is on), "Red Team" or "Blue Team", or "Draw"; the score the
-// winner's frags (also of a draw) or "red:blue" in team games. A game without a ranked player
-// leaves both cells empty. The head row is in colors.head, the rows of games a team won in
+// winner's frags (also of a draw) or "red:blue" in team games, followed by " (captures)" or
+// " (frags)" where the server wrote no score (GameOutcome::source). A game without a ranked
+// player leaves both cells empty. The head row is in colors.head, the rows of games a team won in
 // colors.red or colors.blue, all others in colors.neutral; a colour that is none leaves its rows
 // without bgcolor. Queues every game page.
 void write_game_list_table(std::FILE* out, const GameList& games, PageQueue& queue,
@@ -29,7 +31,11 @@ void write_game_list_table(std::FILE* out, const GameList& games, PageQueue& que
 // The opening of a row of a game list: "<tr bgcolor=\"%s\">", or "<tr>" for no colour.
 void open_game_list_row(std::FILE* out, const std::optional<std::string>& color);
 
+// The head cells of those: Game, Date (with show_date), Map and Type (with show_type).
+void write_game_head_cells(std::FILE* out, const GameListOptions& options);
+
 // The cells that start a game's row in the game lists: the link to the page of the game at
-// position in the game list ("Game 7"), the map's long name, and the type unless
-// show_type is false.
-void write_game_cells(std::FILE* out, const Game& game, int position, bool show_type);
+// position in the game list ("Game 7"), with show_date the game's date ("2020-03-19 20:54",
+// an empty cell for a game without one), the map's long name, and the type with show_type.
+void write_game_cells(std::FILE* out, const Game& game, int position,
+                      const GameListOptions& options);

@@ -39,6 +39,7 @@ GameList three_games() {
   Game& tdm = add_game(games, 3, "q3dm6", 3725);
   tdm.server_score[kTeamRed] = 3;
   tdm.server_score[kTeamBlue] = 7;
+  tdm.has_server_score = 1;
   add_player(tdm, "Amy", 12);
   add_game(games, 1, "q3tourney2", 0);
   return games;
@@ -91,9 +92,11 @@ TEST(GameListTable, DrawsRedWinsAndTheAttributes) {
   add_player(ffa, "Bob", 5);
   Game& ctf = add_game(games, 4, "q3ctf1", 60);
   ctf.server_score[kTeamRed] = 2;
+  ctf.has_server_score = 1;
   Game& even = add_game(games, 4, "q3ctf2", 60);
   even.server_score[kTeamRed] = 1;
   even.server_score[kTeamBlue] = 1;
+  even.has_server_score = 1;
 
   TableColors colors;
   colors.red = "#220000";
@@ -116,6 +119,33 @@ TEST(GameListTable, DrawsRedWinsAndTheAttributes) {
             "<td align=center>5</td></tr>\n");
   ASSERT_EQ(queue.pages.size(), 3u);
   EXPECT_EQ(queue.pages[0].output_name, "game_002.html");
+}
+
+TEST(GameListTable, GamesCutBeforeTheServerScoreAndDates) {
+  GameList games;
+  Game& ctf = add_game(games, 4, "q3ctf1", 60);
+  ctf.captures[kTeamBlue] = 4;
+  ctf.date = 1584651278;
+  Game& tdm = add_game(games, 3, "q3dm6", 60);
+  tdm.team_score[kTeamRed] = 12;
+  tdm.team_score[kTeamBlue] = 9;
+  TableColors colors;
+  colors.red = "#220000";
+  colors.blue = "#000022";
+  GameListOptions options;
+  options.show_date = true;
+  PageQueue queue;
+  EXPECT_EQ(list_of(games, queue, colors, options),
+            "<tr><th>Game</th><th>Date</th><th>Map</th><th>Type</th><th>Duration</th>"
+            "<th>Players</th><th>Winner</th><th>Score</th></tr>\n"
+            "<tr bgcolor=\"#000022\"><td align=left><a href=\"game_000.html\">Game 0</a></td>"
+            "<td align=left>2020-03-19 20:54</td><td align=left>q3ctf1</td>"
+            "<td align=center>ctf</td><td align=center>1:00</td><td align=center>0</td>"
+            "<td align=left>Blue Team</td><td align=center>0:4 (captures)</td></tr>\n"
+            "<tr bgcolor=\"#220000\"><td align=left><a href=\"game_001.html\">Game 1</a></td>"
+            "<td align=left></td><td align=left>q3dm6</td><td align=center>tdm</td>"
+            "<td align=center>1:00</td><td align=center>0</td><td align=left>Red Team</td>"
+            "<td align=center>12:9 (frags)</td></tr>\n");
 }
 
 TEST(GameListTable, AnEmptyListIsTheHeadRow) {

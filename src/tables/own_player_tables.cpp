@@ -57,7 +57,7 @@ void write_game_row(std::FILE* out, const Game& game, int game_position,
   const Entry& entry = entries.front();
   const GamePlayer& p = *game.players[static_cast<size_t>(entry.position)];
   open_game_list_row(out, player_team_color(p, colors));
-  write_game_cells(out, game, game_position, options.show_type);
+  write_game_cells(out, game, game_position, options);
   std::fprintf(out, "<td align=center>%i of %i</td>", entry.place + 1, ranked_player_count(game));
   std::fprintf(out, "<td align=center>%i</td><td align=center>%i</td><td align=center>%i</td>",
                p.frags, p.kills, p.deaths);
@@ -91,8 +91,7 @@ void write_own_totals(std::FILE* out, const AllGames& totals, int position,
 void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
                      const TableColors& colors, const GameListOptions& options) {
   open_game_list_row(out, colors.head);
-  std::fprintf(out, "<th>Game</th><th>Map</th>");
-  if (options.show_type) std::fprintf(out, "<th>Type</th>");
+  write_game_head_cells(out, options);
   std::fprintf(
       out, "<th>Place</th><th>Frags</th><th>Kills</th><th>Deaths</th><th>Player page</th></tr>\n");
   if (!name) return;

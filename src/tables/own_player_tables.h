@@ -19,7 +19,8 @@ void write_own_totals(std::FILE* out, const AllGames& totals, int position,
                       const TableColors& colors, bool fun_colors);
 
 // A head row and one row per game of games in which an entry named name took part (not
-// only waited in a tournament): a link to the game page, the map's long name, the type,
+// only waited in a tournament): a link to the game page, its date (with options.show_date),
+// the map's long name, the type,
 // the entry's place in the game's ranking ("2 of 6"), frags, kills, deaths and a link
 // "Details" to the entry's page of that game. With several entries of that name in one
 // game (a player who left and came back), the figures are the best placed entry's, and

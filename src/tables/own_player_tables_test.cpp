@@ -164,6 +164,23 @@ TEST(OwnGames, EveryGameOfThePlayerWithBothLinks) {
             "<th>Deaths</th><th>Player page</th></tr>\n");
   EXPECT_LT(html.find("game_002.html"), html.find("game_000.html"));
   EXPECT_EQ(html.find("<tr bgcolor"), std::string::npos);
+
+  // With dates: the game's date after its link, empty for a game without one.
+  g2.date = 1584651278;
+  PageQueue dated;
+  GameListOptions with_date;
+  with_date.show_date = true;
+  const std::string dates = html_of(
+      [&](std::FILE* out) { write_own_games(out, games, "Amy", dated, TableColors{}, with_date); });
+  EXPECT_EQ(dates.substr(0, dates.find('\n') + 1),
+            "<tr><th>Game</th><th>Date</th><th>Map</th><th>Type</th><th>Place</th><th>Frags</th>"
+            "<th>Kills</th><th>Deaths</th><th>Player page</th></tr>\n");
+  EXPECT_NE(dates.find("<a href=\"game_000.html\">Game 0</a></td><td align=left></td>"
+                       "<td align=left>q3dm17</td>"),
+            std::string::npos);
+  EXPECT_NE(dates.find("<a href=\"game_002.html\">Game 2</a></td>"
+                       "<td align=left>2020-03-19 20:54</td><td align=left>q3dm7</td>"),
+            std::string::npos);
 }
 
 TEST(OwnGames, ANameWithSeveralEntriesIsOneRowWithALinkToEach) {

@@ -43,6 +43,37 @@ inline const char* const kTwoGamesLog =
     " 3:00 Exit: Fraglimit hit.\n"
     " 3:01 ShutdownGame:\n";
 
+// Game 0: an OSP free-for-all of 19 March 2020, 20:54, lasting 5:13, with Amy (rocket
+// launcher 40 shots 10 hits, gauntlet 3 hits, damage 500 given, 200 received, 50 armour, 25
+// health) and Bob (railgun 10 shots 4 hits, 300 given); Cid left before the end without a
+// Weapon_Stats line. Game 1: a vanilla deathmatch of Amy and Dan, without figures or date.
+inline const char* const kOspGamesLog =
+    "19.6 InitGame: \\g_gametype\\0\\mapname\\ASYLUM\\gamename\\osp\n"
+    "19.6 ServerTime:\t20200319205438\t20:54:38 (19 Mar 2020)\n"
+    "19.6 Game_Start:\n"
+    "19.9 ClientConnect: 0\n"
+    "19.9 ClientUserinfoChanged: 0 n\\Amy\\t\\0\n"
+    "19.9 ClientConnect: 1\n"
+    "19.9 ClientUserinfoChanged: 1 n\\Bob\\t\\0\n"
+    "19.9 ClientConnect: 2\n"
+    "19.9 ClientUserinfoChanged: 2 n\\Cid\\t\\0\n"
+    "35.3 Kill: 0 1 7: Amy killed Bob by MOD_ROCKET_SPLASH 3\n"
+    "40.0 ClientDisconnect: 2\n"
+    "332.6 Game_End: Fraglimit\n"
+    "332.6 Exit: Fraglimit hit.\n"
+    "334.8 Weapon_Stats: 0 Gauntlet:0:3:0:0 R.Launcher:40:10:2:0 Given:500 Recvd:200 Armor:50 "
+    "Health:25\n"
+    "334.8 Weapon_Stats: 1 Railgun:10:4:1:0 Given:300 Recvd:500 Armor:0 Health:0\n"
+    "339.0 ShutdownGame:\n"
+    " 2:00 InitGame: \\sv_hostname\\Plain\\g_gametype\\0\\mapname\\q3dm17\n"
+    " 2:01 ClientConnect: 0\n"
+    " 2:01 ClientUserinfoChanged: 0 n\\Amy\n"
+    " 2:02 ClientConnect: 1\n"
+    " 2:02 ClientUserinfoChanged: 1 n\\Dan\n"
+    " 2:10 Kill: 0 1 10: Amy killed Dan by MOD_RAILGUN\n"
+    " 3:00 Exit: Fraglimit hit.\n"
+    " 3:01 ShutdownGame:\n";
+
 // Which games of the log a fixture keeps: every game (as a run with -a) or only those
 // that reached their Exit line (as a run without it).
 enum GamesKept { kEveryGame, kCompleteGamesOnly };
