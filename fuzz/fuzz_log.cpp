@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes as a games.log, read game by game, added to the totals,
-// with every derived figure and every player name rendered.
+// with every derived figure, outcome, accuracy and date and every player name rendered.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,10 +9,13 @@
 
 #include "log/game_reader.h"
 #include "log/player_name.h"
+#include "stats/accuracy.h"
 #include "stats/all_games.h"
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
+#include "stats/game_outcome.h"
 #include "stats/memory_count.h"
+#include "tables/game_date_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static zel_cstack* formula = formula_compile("F-((D/2)+(S))").release();
@@ -29,8 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto totals = all_games_new();
   int64_t memory = 0;
+  double figures = 0;
   for (auto& game : games) {
     memory += game_mem(*game);
+    figures += game_outcome(*game).red;
+    if (game->date) figures += static_cast<double>(game_date_text(*game->date).size());
+    if (const std::optional<WeaponStats> stats = game_weapon_stats(*game)) {
+      figures += overall_accuracy(*stats).value_or(0);
+      for (int weapon = 0; weapon < kStatWeapons; ++weapon)
+        figures += weapon_accuracy(*stats, weapon).value_or(0);
+    }
     if (!all_games_add_game(totals.get(), game.get())) std::abort();  // never null here
     for (auto& player : game->players) {
       derive_player_figures(*player, formula);
@@ -43,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     derive_player_figures(*player, formula);
   memory += all_games_mem(*totals);
   volatile int64_t sink = memory;  // keeps the count from being optimised away
+  volatile double figures_sink = figures;
   (void)sink;
+  (void)figures_sink;
   return 0;
 }

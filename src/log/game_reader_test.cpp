@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "log/console.h"
+#include "log/settings.h"
 #include "testing/log_text.h"
+#include "testing/sample_logs.h"
+#include "testing/settings_guard.h"
+#include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -206,6 +215,45 @@ TEST(ReadGame, VanillaAndOspLogsInOneStream) {
   EXPECT_EQ(games[3]->players[0]->name, "A");
 }
 
+TEST(ReadGame, ALogOfAnotherModIsReadAsFarAsItCanBe) {
+  // Lines, items, causes and Weapon_Stats fields that neither vanilla nor OSP write: each
+  // is warned about and left out, the rest of the game is counted. With -q the warnings
+  // come down to the summary, one count per kind.
+  const testing_support::SettingsGuard guard;
+  settings().quiet = true;
+  reset_log_warnings();
+  const std::string log =
+      "  0:00 InitGame: \\g_gametype\\0\\mapname\\cpm22\\gamename\\cpma\n"
+      "  0:00 ServerTime: soon\n"
+      "  0:01 ClientConnect: 0\n"
+      "  0:01 ClientUserinfoChanged: 0 n\\A\n"
+      "  0:01 ClientConnect: 1\n"
+      "  0:01 ClientUserinfoChanged: 1 n\\B\n"
+      "  0:02 ClientRename: 0 n\\A2\n"
+      "  0:03 Item: 0 weapon_grapplinghook\n"
+      "  0:04 Item: 1 item_armor_jacket\n"
+      "  0:05 Kill: 0 1 31: A killed B by MOD_NAIL\n"
+      "  0:06 Award: 0 2: A gained the EXCELLENT award!\n"
+      "  0:07 Weapon_Stats: 0 Nailgun:4:1:0:0 Railgun:3:1:0:0\n"
+      "  0:08 PlayerScore: 0 1: A now has 1 points\n"
+      "  1:00 Exit: Fraglimit hit.\n"
+      "  1:00 ShutdownGame:\n";
+  CaptureStderr();
+  auto game = read_one_game(log);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(log_warning_summary(),
+            "korvane: 3 log lines skipped (Unknown Key-Word 3), 5 with warnings (unknown item 2, "
+            "unknown weapon 1, unknown Weapon_Stats field 1, ServerTime without date 1)");
+  reset_log_warnings();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->complete, 1);
+  EXPECT_EQ(game->item_pickups, 2);
+  EXPECT_EQ(game->players[0]->frags, 1) << "the kill counts, under no weapon";
+  EXPECT_EQ(game->players[0]->kills_by_cause[0], 1);
+  EXPECT_EQ(game->players[0]->weapon_stats->shots[kStatRailgun], 3);
+  EXPECT_EQ(game->date, std::nullopt);
+}
+
 TEST(ReadGame, RealServerLogIsReadToItsEnd) {
   std::string path = std::string(KORVANE_SOURCE_DIR) + "/../shared/logs/real-ioq3-deathmatch.log";
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -224,6 +272,99 @@ TEST(ReadGame, RealServerLogIsReadToItsEnd) {
   EXPECT_EQ(complete, 10);
   EXPECT_EQ(ctf, 7);
   EXPECT_EQ(warnings, "Unknown Key-Word : -\n") << "only the separator inside the cut-off game";
+}
+
+// The figures of the log's own lines, read here with patterns of their own: the server's
+// score of each client at its Exit line, and the numbers of each Weapon_Stats line.
+struct ServerFigures {
+  std::map<int, int> scores;                                             // client: score
+  std::map<int, std::map<std::string, std::pair<int, int>>> shots_hits;  // client: weapon
+  std::map<int, std::map<std::string, int>> totals;  // client: Given, Recvd, Armor, Health
+};
+
+ServerFigures server_figures(const std::string& log) {
+  ServerFigures f;
+  const std::regex score(R"(score: (-?\d+)  ping: \d+  client: (\d+) )");
+  const std::regex stats_line(R"(Weapon_Stats: (\d+) (.*))");
+  const std::regex field(R"(([A-Za-z.]+):(\d+)(?::(\d+):\d+:\d+)?)");
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, score)) f.scores[std::stoi(m[2])] = std::stoi(m[1]);
+    if (!std::regex_search(line, m, stats_line)) continue;
+    const int client = std::stoi(m[1]);
+    const std::string fields = m[2];
+    for (std::sregex_iterator it(fields.begin(), fields.end(), field), end; it != end; ++it) {
+      const std::smatch& w = *it;
+      if (w[3].matched)
+        f.shots_hits[client][w[1]] = {std::stoi(w[2]), std::stoi(w[3])};
+      else
+        f.totals[client][w[1]] = std::stoi(w[2]);
+    }
+  }
+  return f;
+}
+
+TEST(ReadGame, RealOspLogs) {
+  const std::string ffa = testing_support::read_file(testing_support::kOspFfaLog);
+  const std::string warmups = testing_support::read_file(testing_support::kOspWarmupsLog);
+  if (ffa.empty() || warmups.empty()) GTEST_SKIP() << "no real logs here";
+
+  CaptureStderr();
+  auto games = read_games_from(ffa);
+  EXPECT_EQ(GetCapturedStderr(), "") << "every line understood, no score mismatch";
+  ASSERT_EQ(games.size(), 1u);
+  const Game& match = *games[0];
+  EXPECT_EQ(match.complete, 1);
+  EXPECT_EQ(match.map_name, "ASYLUM");
+  EXPECT_EQ(match.date, 1584651278) << "2020-03-19 20:54:38, the start of the match";
+  EXPECT_EQ(match.duration, 313);
+  EXPECT_EQ(match.kills, 30);
+  EXPECT_EQ(match.suicides, 1);
+
+  const ServerFigures server = server_figures(ffa);
+  ASSERT_EQ(server.scores.size(), 3u);
+  ASSERT_EQ(server.shots_hits.size(), 3u);
+  const char* const weapon_names[kStatWeapons][2] = {
+      {"Gauntlet", ""},   {"MachineGun", "Machinegun"},  {"Shotgun", ""}, {"G.Launcher", ""},
+      {"R.Launcher", ""}, {"LightningGun", "Lightning"}, {"Railgun", ""}, {"Plasmagun", ""},
+      {"BFG", ""}};
+  for (const auto& p : match.players) {
+    SCOPED_TRACE(*p->name);
+    EXPECT_EQ(p->frags, server.scores.at(p->client)) << "the frags as the server counts them";
+    ASSERT_NE(p->weapon_stats, nullptr);
+    const auto& weapons = server.shots_hits.at(p->client);
+    for (int w = 0; w < kStatWeapons; ++w) {
+      std::pair<int, int> expected{0, 0};
+      for (const char* name : weapon_names[w]) {
+        if (weapons.count(name)) expected = weapons.at(name);
+      }
+      EXPECT_EQ(p->weapon_stats->shots[static_cast<size_t>(w)], expected.first) << w;
+      EXPECT_EQ(p->weapon_stats->hits[static_cast<size_t>(w)], expected.second) << w;
+    }
+    const auto& totals = server.totals.at(p->client);
+    EXPECT_EQ(p->weapon_stats->damage_given, totals.at("Given"));
+    EXPECT_EQ(p->weapon_stats->damage_received, totals.at("Recvd"));
+    EXPECT_EQ(p->weapon_stats->armor_taken, totals.at("Armor"));
+    EXPECT_EQ(p->weapon_stats->health_taken, totals.at("Health"));
+  }
+  EXPECT_EQ(match.players[0]->weapon_stats->hits[kStatGauntlet], 8);
+  EXPECT_EQ(match.players[0]->weapon_stats->shots[kStatLightningGun], 209);
+
+  CaptureStderr();
+  games = read_games_from(warmups);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_EQ(games.size(), 3u);
+  // 2017-06-21 11:28:56, 11:28:58 and 11:29:12, the last two seconds later: its InitGame
+  // line stands at 0.0, so it starts with its first connection at 2.8.
+  const int64_t dates[] = {1498044536, 1498044538, 1498044552 + 2};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(games[i]->complete, 0) << "a warmup has no Exit line";
+    EXPECT_EQ(games[i]->date, dates[i]) << i;
+    EXPECT_EQ(games[i]->map_name, i < 2 ? "ospdm1" : "bgmp7") << i;
+  }
+  EXPECT_EQ(games[2]->player_count, 2);
 }
 
 }  // namespace

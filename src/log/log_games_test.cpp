@@ -195,6 +195,49 @@ TEST(ReadLogGames, GeneratedAndRealLogs) {
   expect_same_readings("real", real);
 }
 
+// An OSP match: stamps in seconds and tenths, a ServerTime line whose date follows after a
+// tab, Weapon_Stats lines (one after a disconnect).
+std::string osp_game(const std::string& map, const std::string& server_time =
+                                                 "19.6 ServerTime:\t20200319205438\t20:54:38 "
+                                                 "(19 Mar 2020)\n") {
+  return "19.6 InitGame: \\g_gametype\\0\\mapname\\" + map + "\\gamename\\osp\n" + server_time +
+         "19.6 Game_Start:\n"
+         "19.9 ClientConnect: 0\n"
+         "19.9 ClientUserinfoChanged: 0 n\\Bartoszer\\t\\0\n"
+         "19.9 ClientConnect: 1\n"
+         "19.9 ClientUserinfoChanged: 1 n\\Daemia\\t\\0\n"
+         "35.3 Kill: 0 1 7: Bartoszer killed Daemia by MOD_ROCKET_SPLASH 3\n"
+         "40.0 ClientDisconnect: 1\n"
+         "40.0 Weapon_Stats: 1 Shotgun:330:48:7:2 Given:1185\n"
+         "332.6 Game_End: Fraglimit\n"
+         "332.6 Exit: Fraglimit hit.\n"
+         "334.8 Weapon_Stats: 0 R.Launcher:44:18:12:1 Given:3185 Recvd:1081\n"
+         "339.0 ShutdownGame:\n";
+}
+
+TEST(ReadLogGames, OspLogsAndStreamsOfBothKinds) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"OSP games", osp_game("a") + osp_game("b") + "0.0 Warmup:\n" + osp_game("c")},
+      {"a vanilla log and an OSP log", game("a") + game("b", false) + osp_game("c") + game("d")},
+      {"the date's lines at the end of a part",
+       osp_game("a", "19.6 ServerTime:\t20200319205438\n") +
+           "19.6 InitGame: \\mapname\\next\n19.6 ServerTime:\t20200319205438\n" +
+           "19.6 InitGame: \\mapname\\last\n19.6 ServerTime:\n" + osp_game("b")},
+  };
+  for (const Case& c : cases)
+    expect_same_readings(c.name, c.text);
+
+  const std::string ffa = testing_support::read_file(testing_support::kOspFfaLog);
+  const std::string warmups = testing_support::read_file(testing_support::kOspWarmupsLog);
+  const std::string real = testing_support::read_file(testing_support::kRealLog);
+  if (ffa.empty() || warmups.empty() || real.empty()) GTEST_SKIP() << "the real logs are not there";
+  expect_same_readings("the real logs in one stream", real + ffa + warmups + real);
+}
+
 // Reads the files through LogFiles, as a run does.
 std::string files_transcript(const std::vector<std::string>& paths, const LogGamesReading& how) {
   LogFiles files(paths);

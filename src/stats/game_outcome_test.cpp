@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "testing/log_text.h"
+#include "testing/sample_logs.h"
+#include "testing/temp_dir.h"
+
 namespace {
 
 struct Player {
@@ -117,6 +121,38 @@ TEST(GameOutcome, TeamGamesWithoutTheServerScoreGoByTheirCounting) {
     EXPECT_EQ(o.red, c.red) << c.what;
     EXPECT_EQ(o.blue, c.blue) << c.what;
     EXPECT_EQ(o.source, c.source) << c.what;
+  }
+}
+
+TEST(GameOutcome, CaptureTheFlagCutShortOnTheRealLog) {
+  const std::string real = testing_support::read_file(testing_support::kRealLog);
+  if (real.empty()) GTEST_SKIP() << "no real logs here";
+  testing::internal::CaptureStderr();
+  const auto games = testing_support::read_games_from(real);  // every game, as with -a
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(games.size(), 21u);
+  // Games 10 and 12 stopped before the server wrote its score: blue had captured 4 and 1
+  // flags. Game 11 ended with the server's "red:8  blue:6".
+  struct Case {
+    size_t game;
+    GameOutcome::Kind kind;
+    int team;
+    int red;
+    int blue;
+    GameOutcome::Source source;
+  };
+  const Case cases[] = {
+      {10, GameOutcome::kTeam, kTeamBlue, 0, 4, GameOutcome::kCaptures},
+      {11, GameOutcome::kTeam, kTeamRed, 8, 6, GameOutcome::kServerScore},
+      {12, GameOutcome::kTeam, kTeamBlue, 0, 1, GameOutcome::kCaptures},
+  };
+  for (const Case& c : cases) {
+    const GameOutcome o = game_outcome(*games[c.game]);
+    EXPECT_EQ(o.kind, c.kind) << c.game;
+    EXPECT_EQ(o.team, c.team) << c.game;
+    EXPECT_EQ(o.red, c.red) << c.game;
+    EXPECT_EQ(o.blue, c.blue) << c.game;
+    EXPECT_EQ(o.source, c.source) << c.game;
   }
 }
 

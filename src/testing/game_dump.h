@@ -55,6 +55,10 @@ inline std::string game_dump(const Game& g) {
   text(out, "host", g.host_name);
   field(out, "type", g.game_type);
   field(out, "complete", g.complete);
+  field(out, "has_server_score", g.has_server_score);
+  out += g.date ? "date=" + std::to_string(*g.date) + " " : "date=none ";
+  field(out, "last_left", g.last_left);
+  field(out, "last_left_client", g.last_left_client);
   field(out, "index", g.index);
   field(out, "duration", g.duration);
   field(out, "start", g.start_time);
@@ -122,6 +126,16 @@ inline std::string game_dump(const Game& g) {
     series(out, "event_victims", p->event_victims);
     series(out, "event_frags", p->event_frags);
     series(out, "event_times", p->event_times);
+    if (const WeaponStats* w = p->weapon_stats.get()) {
+      numbers(out, "shots", w->shots);
+      numbers(out, "hits", w->hits);
+      field(out, "given", w->damage_given);
+      field(out, "received", w->damage_received);
+      field(out, "armor", w->armor_taken);
+      field(out, "health", w->health_taken);
+    } else {
+      out += "weapon_stats=none ";
+    }
     out += "effectiveness=" + std::to_string(p->effectiveness) + " ";
     out += "avg_lifetime=" + std::to_string(p->avg_lifetime);
     out += '\n';
