@@ -43,44 +43,11 @@ size_t osp_keyword_start(const unsigned char* p, size_t from, size_t digits_end,
   return at + 1;
 }
 
-}  // namespace
-
-bool parse_log_line(std::string_view line, LogLine& parsed) {
-  // Every line of a log passes here. The bytes are read as unsigned values: a damaged
-  // stamp (a byte from 128 up) then gives the same time whatever the signedness of char
-  // on the machine.
+// The keyword from i on and the rest of the line, into parsed; false when nothing is left
+// for a keyword.
+bool parse_keyword(std::string_view line, size_t i, LogLine& parsed) {
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const size_t n = line.size();
-  size_t i = 0;
-  while (i < n && p[i] == ' ')
-    ++i;
-
-  size_t digits_end = i;
-  uint32_t whole_seconds = 0;  // wraps like the minutes below on a damaged line
-  while (digits_end < n && is_digit(p[digits_end])) {
-    whole_seconds = whole_seconds * 10 + (uint32_t{p[digits_end]} - '0');
-    ++digits_end;
-  }
-  const size_t osp_keyword = osp_keyword_start(p, i, digits_end, n);
-  if (osp_keyword != 0) {
-    // The OSP stamp, seconds and tenths: the tenths are left out, as the vanilla stamp
-    // leaves out what is below a second.
-    parsed.time = static_cast<int32_t>(whole_seconds);
-    i = osp_keyword;
-  } else {
-    // Minutes: every character up to the first ':' counts as a digit, unchecked; the sum
-    // wraps instead of overflowing on a damaged line.
-    uint32_t minutes = 0;
-    const size_t colon = find_colon(p, i, n);
-    for (size_t j = i; j < colon; ++j)
-      minutes = minutes * 10 + (uint32_t{p[j]} - '0');
-    // No stamp, fewer than two characters of seconds, or nothing after them.
-    if (colon + 3 >= n) return false;
-    uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
-    i = colon + 3;
-    if (p[i] == ' ') ++i;
-    parsed.time = static_cast<int32_t>(minutes * 60 + seconds);
-  }
   if (i >= n) return false;
 
   const size_t end = find_colon(p, i, n);
@@ -101,6 +68,54 @@ bool parse_log_line(std::string_view line, LogLine& parsed) {
     parsed.text.reset();
   }
   return true;
+}
+
+}  // namespace
+
+bool parse_log_line(std::string_view line, LogLine& parsed) {
+  // Every line of a log passes here. The bytes are read as unsigned values: a damaged
+  // stamp (a byte from 128 up) then gives the same time whatever the signedness of char
+  // on the machine.
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n && p[i] == ' ')
+    ++i;
+
+  // The stamp's leading digits: the minutes of a vanilla stamp, the seconds of an OSP one.
+  size_t digits_end = i;
+  uint32_t number = 0;  // wraps like the minutes below on a damaged line
+  while (digits_end < n && is_digit(p[digits_end])) {
+    number = number * 10 + (uint32_t{p[digits_end]} - '0');
+    ++digits_end;
+  }
+  const bool minutes_read = digits_end < n && p[digits_end] == ':';
+  if (!minutes_read) {
+    if (const size_t osp_keyword = osp_keyword_start(p, i, digits_end, n)) {
+      // The OSP stamp, seconds and tenths: the tenths are left out, as the vanilla stamp
+      // leaves out what is below a second.
+      parsed.time = static_cast<int32_t>(number);
+      return parse_keyword(line, osp_keyword, parsed);
+    }
+  }
+  // Minutes: every character up to the first ':' counts as a digit, unchecked; the sum
+  // wraps instead of overflowing on a damaged line. Where they are all digits (every stamp
+  // a server writes), they are the number read above.
+  size_t colon = digits_end;
+  uint32_t minutes = number;
+  if (!minutes_read) {
+    colon = find_colon(p, i, n);
+    minutes = 0;
+    for (size_t j = i; j < colon; ++j)
+      minutes = minutes * 10 + (uint32_t{p[j]} - '0');
+  }
+  // No stamp, fewer than two characters of seconds, or nothing after them.
+  if (colon + 3 >= n) return false;
+  uint32_t seconds = (uint32_t{p[colon + 1]} - '0') * 10 + (uint32_t{p[colon + 2]} - '0');
+  i = colon + 3;
+  if (p[i] == ' ') ++i;
+  parsed.time = static_cast<int32_t>(minutes * 60 + seconds);
+  return parse_keyword(line, i, parsed);
 }
 
 std::optional<LogLine> parse_log_line(std::string_view line) {
