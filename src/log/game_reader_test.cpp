@@ -6,8 +6,8 @@
 #include <regex>
 #include <sstream>
 
-#include "log/console.h"
-#include "log/settings.h"
+#include "runtime/console.h"
+#include "runtime/settings.h"
 #include "testing/log_text.h"
 #include "testing/sample_logs.h"
 #include "testing/settings_guard.h"
