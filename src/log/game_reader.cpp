@@ -10,10 +10,18 @@
 
 namespace {
 
-// Parses the next line that has a time stamp into line; false at the end of the log. Lines
-// without one are reported and skipped.
-bool next_line(LogReader& log, LogLine& line) {
+// Parses the next line that has a time stamp into line, its characters in raw (valid until
+// the next read); false at the end of the log. Lines without one are reported and skipped.
+// With record, every line read is appended to its lines, each with its line end, and its
+// end follows them.
+bool next_line(LogReader& log, LogLine& line, std::string_view& raw, GameText* record = nullptr) {
   while (std::optional<std::string_view> text = log.read_log_line()) {
+    raw = *text;
+    if (record) {
+      record->lines.append(raw);
+      record->lines.push_back('\n');
+      record->end = log.offset();
+    }
     if (parse_log_line(*text, line)) return true;
     warn_log_line(LogWarning::kNoTimeStamp, "  LOG : line without time stamp skipped : %.60s\n",
                   std::string(*text).c_str());
@@ -103,17 +111,25 @@ void read_server_time(LogReader& log, const LogLine& line, Game& game) {
 
 }  // namespace
 
-std::unique_ptr<Game> read_game(LogReader& log) {
+std::unique_ptr<Game> read_game(LogReader& log, GameText* text) {
   LogLine line;
+  std::string_view raw;
   do {
-    if (!next_line(log, line)) return nullptr;
+    if (!next_line(log, line, raw)) return nullptr;
   } while (line.keyword != "InitGame");
 
+  if (text) {
+    *text = GameText();
+    text->begin = log.line_offset();
+    text->end = log.offset();
+    text->lines.append(raw);
+    text->lines.push_back('\n');
+  }
   std::unique_ptr<Game> game = game_new();
   read_settings(*game, line.text.value_or(""));
   game_begin(*game, line.time);
 
-  while (next_line(log, line)) {
+  while (next_line(log, line, raw, text)) {
     const std::string_view keyword = line.keyword;
     // Event lines are by far the most common, so their handlers are looked up first; the
     // keywords that frame a game are none of theirs.
@@ -121,6 +137,7 @@ std::unique_ptr<Game> read_game(LogReader& log) {
       handler(line, *game);
     } else if (keyword == "ShutdownGame") {
       game_shutdown(*game, line.time);
+      if (text) text->shut_down = true;
       return game;
     } else if (keyword == "Exit") {
       game_exit(*game, line.time);
@@ -132,6 +149,10 @@ std::unique_ptr<Game> read_game(LogReader& log) {
       // The server restarted without closing this game: it ends here, and the line
       // starts the next one.
       log.unread_line();
+      if (text) {
+        text->lines.resize(text->lines.size() - raw.size() - 1);
+        text->end = log.offset();
+      }
       return game;
     } else {
       warn_log_line(LogWarning::kUnknownKeyword, "Unknown Key-Word : %.*s\n",

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string>
 
 #include "runtime/console.h"
 #include "runtime/settings.h"
@@ -252,6 +254,66 @@ TEST(ReadGame, ALogOfAnotherModIsReadAsFarAsItCanBe) {
   EXPECT_EQ(game->players[0]->kills_by_cause[0], 1);
   EXPECT_EQ(game->players[0]->weapon_stats->shots[kStatRailgun], 3);
   EXPECT_EQ(game->date, std::nullopt);
+}
+
+// A game's own text: its lines from its InitGame line on as the reader returns them, each
+// with one line end (other line ends and control bytes between lines dropped, lines
+// without a time stamp kept), how it ended, and where its lines lie in the log.
+TEST(ReadGame, TheGameTextIsItsOwnLines) {
+  const std::string first = " 0:00 InitGame: \\mapname\\a\r\n 0:01 ClientConnect: 1\r\n";
+  const std::string log = "junk\n" + first +
+                          "no stamp\n"
+                          " 0:02 ShutdownGame:\n\n"
+                          " 0:02 ---\n"
+                          "\x01 0:03 InitGame: \\mapname\\b\n"
+                          " 0:04 Exit: Timelimit hit.\n"
+                          " 0:05 InitGame: \\mapname\\c\n"
+                          " 0:06 Kill: 1 2 3: x\n"
+                          "no stamp at the end\n"
+                          " 0:07 ShutdownG";
+  struct Expected {
+    std::string lines;
+    bool shut_down;
+    std::string from;  // the text of the log from the game's begin
+    std::string to;    // the text of the log from its end
+  };
+  const Expected expected[] = {
+      {" 0:00 InitGame: \\mapname\\a\n 0:01 ClientConnect: 1\nno stamp\n 0:02 ShutdownGame:\n",
+       true, first, "\n 0:02 ---\n"},
+      {" 0:03 InitGame: \\mapname\\b\n 0:04 Exit: Timelimit hit.\n", false,
+       " 0:03 InitGame:", " 0:05 InitGame:"},
+      {" 0:05 InitGame: \\mapname\\c\n 0:06 Kill: 1 2 3: x\nno stamp at the end\n", false,
+       " 0:05 InitGame:", " 0:07 ShutdownG"},
+  };
+  for (size_t block : {size_t{0}, size_t{1}, size_t{5}}) {
+    // In memory, or through a source that gives a few bytes at a time.
+    size_t position = 0;
+    std::string padded = log + std::string(kLineScanPad, '\0');
+    std::unique_ptr<LogReader> reader;
+    if (block == 0) {
+      reader = std::make_unique<LogReader>(std::string_view(padded.data(), log.size()));
+    } else {
+      reader = std::make_unique<LogReader>([&](char* buffer, size_t size) {
+        const size_t n = std::min({size, block, log.size() - position});
+        std::copy_n(log.data() + position, n, buffer);
+        position += n;
+        return n;
+      });
+    }
+    CaptureStderr();
+    for (const Expected& e : expected) {
+      GameText text;
+      text.lines = "left from before";
+      ASSERT_NE(read_game(*reader, &text), nullptr) << block;
+      EXPECT_EQ(text.lines, e.lines) << block;
+      EXPECT_EQ(text.shut_down, e.shut_down) << block;
+      EXPECT_EQ(log.substr(text.begin, e.from.size()), e.from) << block;
+      EXPECT_EQ(log.substr(text.end, e.to.size()), e.to) << block;
+    }
+    GameText none;
+    EXPECT_EQ(read_game(*reader, &none), nullptr);
+    GetCapturedStderr();
+  }
 }
 
 TEST(ReadGame, RealServerLogIsReadToItsEnd) {

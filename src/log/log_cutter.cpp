@@ -190,7 +190,9 @@ void LogCutter::hand_over(size_t end, bool ends_part) {
   piece.block = buffer_;
   piece.data = buffer_.get() + head_;
   piece.size = end - head_;
+  piece.offset = head_offset_;
   piece.ends_part = ends_part;
+  head_offset_ += piece.size;
   part_bytes_ = ends_part ? 0 : part_bytes_ + piece.size;
   if (ends_part) part_games_ = 0;
   head_ = end;

@@ -12,6 +12,7 @@
 // stay bounded by a few blocks whatever the log holds.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct LogPiece {
   std::shared_ptr<const char[]> block;  // holds the bytes (shared by the pieces of a read)
   const char* data = nullptr;
   size_t size = 0;
+  uint64_t offset = 0;     // where the bytes lie in the log: bytes of the log before them
   bool ends_part = false;  // the part ends with these bytes: the next piece starts a new one
   std::string_view bytes() const { return {data, size}; }
 };
@@ -66,6 +68,7 @@ class LogCutter {
   bool finished_ = false;
   // Positions within the buffer:
   size_t head_ = 0;             // the first byte not yet handed over
+  uint64_t head_offset_ = 0;    // its offset in the log
   size_t searched_ = 0;         // candidates before it are decided
   size_t line_start_ = 0;       // a line is looked for from here: after the last line decided
   size_t part_bytes_ = 0;       // bytes of the current part handed over already

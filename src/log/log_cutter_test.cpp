@@ -14,6 +14,7 @@ struct Cut {
 };
 
 // The parts of text as the cutter hands them over, read in steps of at most `step` bytes.
+// Each piece must tell where its bytes lie in the text.
 Cut cut_text(const std::string& text, size_t block_size, size_t step = static_cast<size_t>(-1)) {
   size_t position = 0;
   LogCutter cutter(
@@ -26,7 +27,10 @@ Cut cut_text(const std::string& text, size_t block_size, size_t step = static_ca
       block_size);
   Cut cut;
   bool open = false;
+  uint64_t handed = 0;
   while (std::optional<LogPiece> piece = cutter.next_piece()) {
+    EXPECT_EQ(piece->offset, handed);
+    handed += piece->size;
     if (!open) cut.parts.emplace_back();
     cut.parts.back() += piece->bytes();
     cut.largest_piece = std::max(cut.largest_piece, piece->size);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,14 @@ LogFiles::LogFiles(const std::vector<std::string>& paths) {
     } else {
       files_.push_back({path, fd});
       opened_.push_back(path);
+      Read read;
+      read.path = path;
+      struct stat info;
+      if (fstat(fd, &info) == 0) {
+        read.device = info.st_dev;
+        read.inode = info.st_ino;
+      }
+      reads_.push_back(std::move(read));
     }
   }
   if (files_.empty()) return;
@@ -47,6 +56,11 @@ size_t LogFiles::read(char* buffer, size_t size) {
     const ssize_t got = ::read(file.fd, buffer, size);
     if (got > 0) {
       file.offset += got;
+      Read& read = reads_[current_];
+      if (read.head.size() < kHeadSize) {
+        read.head.append(buffer, std::min(static_cast<size_t>(got), kHeadSize - read.head.size()));
+      }
+      read.size += static_cast<uint64_t>(got);
       return static_cast<size_t>(got);
     }
     if (got < 0 && errno == EINTR) continue;
@@ -63,6 +77,8 @@ size_t LogFiles::read(char* buffer, size_t size) {
     }
     close(file.fd);
     ++current_;
+    if (current_ < reads_.size())
+      reads_[current_].start = reads_[current_ - 1].start + reads_[current_ - 1].size;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,6 +27,18 @@ class LogFiles {
     const char* reason() const;
   };
 
+  // What was read of one of the logs opened: which file it is, and where its bytes lie
+  // among the bytes of all.
+  struct Read {
+    std::string path;
+    dev_t device = 0;  // the file's identity while it lives, whatever its name
+    ino_t inode = 0;
+    uint64_t start = 0;  // the offset of its first byte in the bytes of all the logs
+    uint64_t size = 0;   // its bytes read so far (up to a failed read)
+    std::string head;    // its first bytes read, up to kHeadSize
+  };
+  static constexpr size_t kHeadSize = 1024;
+
   // Opens every path read-only, in order; a path that cannot be opened is noted.
   explicit LogFiles(const std::vector<std::string>& paths);
   ~LogFiles();
@@ -40,6 +53,9 @@ class LogFiles {
 
   // The paths of the logs that were opened, in order.
   const std::vector<std::string>& opened() const { return opened_; }
+
+  // The logs opened, in order, with what was read of each so far.
+  const std::vector<Read>& reads() const { return reads_; }
 
   // The logs that could not be opened (from the start) and those whose read failed or
   // that shrank while they were read (as the stream reaches them), in the order it
@@ -58,7 +74,8 @@ class LogFiles {
   };
   std::vector<Open> files_;
   std::vector<std::string> opened_;
-  size_t current_ = 0;  // the file being read
+  std::vector<Read> reads_;  // by the same position as files_
+  size_t current_ = 0;       // the file being read
   std::vector<Failure> failures_;
   std::FILE* stream_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "log/log_files.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,6 +49,34 @@ TEST(LogFiles, ReadsTheFilesInOrderAsIfConcatenated) {
     EXPECT_EQ(all_bytes(files), concatenated) << c.name;
     EXPECT_TRUE(files.failures().empty()) << c.name;
     EXPECT_EQ(files.opened(), paths) << c.name;
+  }
+}
+
+// Each log opened tells which file it is (its device and inode, as stat gives them) and
+// where its bytes lie among those of all: its start, its size and its first bytes.
+TEST(LogFiles, WhatWasReadOfEachFile) {
+  testing_support::TempDir dir;
+  const std::vector<std::string> contents = {std::string(3000, 'a'), "", "bc\n",
+                                             std::string(1500, 'd')};
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < contents.size(); ++i)
+    paths.push_back(dir.write("log" + std::to_string(i), contents[i]));
+  LogFiles files(paths);
+  ASSERT_EQ(files.reads().size(), contents.size());
+  EXPECT_EQ(files.reads()[0].size, 0u) << "nothing read yet";
+  all_bytes(files);
+  uint64_t start = 0;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const LogFiles::Read& read = files.reads()[i];
+    struct stat info;
+    ASSERT_EQ(stat(paths[i].c_str(), &info), 0);
+    EXPECT_EQ(read.path, paths[i]);
+    EXPECT_EQ(read.device, info.st_dev) << i;
+    EXPECT_EQ(read.inode, info.st_ino) << i;
+    EXPECT_EQ(read.start, start) << i;
+    EXPECT_EQ(read.size, contents[i].size()) << i;
+    EXPECT_EQ(read.head, contents[i].substr(0, LogFiles::kHeadSize)) << i;
+    start += contents[i].size();
   }
 }
 

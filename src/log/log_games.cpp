@@ -21,30 +21,49 @@
 
 namespace {
 
+using TakeWithText = std::function<void(std::unique_ptr<Game>, GameText)>;
+
+// Reads the next game of log with its text when keep_text (offsets counted from offset),
+// and does the work after reading on it; null when no further game starts.
+std::unique_ptr<Game> read_next(LogReader& log, const LogGamesReading& how, bool keep_text,
+                                uint64_t offset, GameText& text) {
+  std::unique_ptr<Game> game = read_game(log, keep_text ? &text : nullptr);
+  if (!game) return nullptr;
+  if (how.after_read) how.after_read(*game);
+  if (keep_text) {
+    text.begin += offset;
+    text.end += offset;
+    if (how.after_text) how.after_text(*game, text);
+  }
+  return game;
+}
+
 // Reads the games one after another on this thread.
-void read_here(const LogSource& source, const LogGamesReading& how,
-               const std::function<void(std::unique_ptr<Game>)>& take) {
+void read_here(const LogSource& source, const LogGamesReading& how, bool keep_text,
+               const TakeWithText& take) {
   LogReader log(source);
   while (!log.at_end()) {
-    std::unique_ptr<Game> game = read_game(log);
+    GameText text;
+    std::unique_ptr<Game> game = read_next(log, how, keep_text, 0, text);
     if (!game) break;
-    if (how.after_read) how.after_read(*game);
-    take(std::move(game));
+    take(std::move(game), std::move(text));
   }
 }
 
 // What reading a part gave so far, in log order: console text, and the game read after it
-// (or none: text that came before the game was done), or the error that ended the run
-// where the text ends.
+// (or none: text that came before the game was done) with its own text, or the error that
+// ended the run where the text ends.
 struct Result {
   std::string text;
   std::unique_ptr<Game> game;
+  GameText game_text;
   std::optional<std::string> fatal;
 };
 
 // A part of the log on its way: its bytes from the reading thread to a worker, its games
 // and console text back.
 struct Part {
+  uint64_t start = 0;           // where its bytes lie in the log
   std::deque<LogPiece> pieces;  // bytes not yet read by the worker
   size_t offset = 0;            // bytes of the front piece already read
   bool closed = false;          // no more pieces come
@@ -55,8 +74,11 @@ struct Part {
 
 class Workers {
  public:
-  Workers(int threads, size_t block_size, const std::function<void(Game&)>& after_read)
-      : block_size_(block_size), max_bytes_(4 * block_size), after_read_(after_read) {
+  Workers(int threads, const LogGamesReading& how, bool keep_text)
+      : block_size_(how.block_size),
+        max_bytes_(4 * how.block_size),
+        how_(how),
+        keep_text_(keep_text) {
     for (int i = 0; i < threads; ++i) {
       try {
         threads_.emplace_back([this] { work(); });
@@ -89,7 +111,7 @@ class Workers {
   }
 
   // Cuts the log into parts, hands them to the workers and their games to take.
-  void read(const LogSource& source, const std::function<void(std::unique_ptr<Game>)>& take) {
+  void read(const LogSource& source, const TakeWithText& take) {
     LogCutter cutter(source, block_size_);
     std::shared_ptr<Part> open;
     while (std::optional<LogPiece> piece = cutter.next_piece()) {
@@ -98,6 +120,7 @@ class Workers {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!open) {
           open = std::make_shared<Part>();
+          open->start = piece->offset;
           waiting_.push_back(open);
           in_flight_.push_back(open);
         }
@@ -131,7 +154,7 @@ class Workers {
   // Prints the console text and gives the games of the first part in flight to take, as
   // they come and in log order: while too much is in flight (waiting for them), or, with
   // all, every part to the last.
-  void hand_back(const std::function<void(std::unique_ptr<Game>)>& take, bool all) {
+  void hand_back(const TakeWithText& take, bool all) {
     for (;;) {
       std::deque<Result> results;
       bool part_done;
@@ -155,7 +178,7 @@ class Workers {
       for (Result& result : results) {
         // An error met reading a game ends the run here, in its place in the log.
         at_turn(result.text, result.fatal);
-        if (result.game) take(std::move(result.game));
+        if (result.game) take(std::move(result.game), std::move(result.game_text));
       }
     }
   }
@@ -204,7 +227,7 @@ class Workers {
         read_games_of(log, part, work);
       }
     });
-    if (!read) hand_over(part, work.take_console(), nullptr, std::move(work.fatal()));
+    if (!read) hand_over(part, work.take_console(), nullptr, GameText(), std::move(work.fatal()));
     {
       std::lock_guard<std::mutex> lock(mutex_);
       part.done = true;
@@ -216,10 +239,10 @@ class Workers {
   // read, and the text after the last.
   void read_games_of(LogReader& log, Part& part, WorkAhead& work) {
     while (!log.at_end()) {
-      std::unique_ptr<Game> game = read_game(log);
+      GameText text;
+      std::unique_ptr<Game> game = read_next(log, how_, keep_text_, part.start, text);
       if (!game) break;
-      if (after_read_) after_read_(*game);
-      hand_over(part, work.take_console(), std::move(game));
+      hand_over(part, work.take_console(), std::move(game), std::move(text));
     }
     hand_over(part, work.take_console(), nullptr);
   }
@@ -227,6 +250,7 @@ class Workers {
   // Adds a result of part; a part read ahead of its turn that holds much text waits until
   // it is the first in flight.
   void hand_over(Part& part, std::string text, std::unique_ptr<Game> game,
+                 GameText game_text = GameText(),
                  std::optional<std::string> fatal = std::nullopt) {
     if (text.empty() && !game && !fatal) return;
     {
@@ -236,7 +260,8 @@ class Workers {
       });
       if (stopping_) return;  // the run ends: nothing is handed back any more
       part.text_held += text.size();
-      part.results.push_back({std::move(text), std::move(game), std::move(fatal)});
+      part.results.push_back(
+          {std::move(text), std::move(game), std::move(game_text), std::move(fatal)});
       if (in_flight_.front().get() != &part || !worth_waking(part)) return;
     }
     to_reader_.notify_one();
@@ -279,7 +304,8 @@ class Workers {
   size_t block_size_;
   size_t max_bytes_;      // bytes handed over and not yet read, at most, before a wait
   size_t max_parts_ = 0;  // parts in flight, at most, before a wait
-  const std::function<void(Game&)>& after_read_;
+  const LogGamesReading& how_;
+  bool keep_text_;
   std::mutex mutex_;
   std::condition_variable to_workers_;  // a part to read, bytes of one, or a part handed back
   std::condition_variable to_reader_;   // results of a part, or bytes read
@@ -296,14 +322,29 @@ class Workers {
 
 }  // namespace
 
-void read_log_games(const LogSource& source, const LogGamesReading& how,
-                    const std::function<void(std::unique_ptr<Game>)>& take) {
+namespace {
+
+void read_games(const LogSource& source, const LogGamesReading& how, bool keep_text,
+                const TakeWithText& take) {
   if (how.workers > 0) {
-    Workers workers(how.workers, how.block_size, how.after_read);
+    Workers workers(how.workers, how, keep_text);
     if (workers.threads() > 0) {
       workers.read(source, take);
       return;
     }
   }
-  read_here(source, how, take);
+  read_here(source, how, keep_text, take);
+}
+
+}  // namespace
+
+void read_log_games(const LogSource& source, const LogGamesReading& how,
+                    const std::function<void(std::unique_ptr<Game>)>& take) {
+  read_games(source, how, false,
+             [&take](std::unique_ptr<Game> game, GameText) { take(std::move(game)); });
+}
+
+void read_log_games(const LogSource& source, const LogGamesReading& how,
+                    const std::function<void(std::unique_ptr<Game>, GameText)>& take) {
+  read_games(source, how, true, take);
 }

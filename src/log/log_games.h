@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "log/game.h"
+#include "log/game_reader.h"
 #include "log/log_reader.h"
 
 struct LogGamesReading {
@@ -18,6 +19,10 @@ struct LogGamesReading {
   // Work on each game as soon as it is read, on the thread that read it, before take gets
   // it (so it is shared by the workers); it must not print, and may be empty.
   std::function<void(Game&)> after_read;
+  // With the games' own texts (the reading below that hands them to take): work on each
+  // game and its text on the thread that read it, after after_read; it must not print,
+  // and may be empty.
+  std::function<void(Game&, GameText&)> after_text;
 };
 
 // Reads every game of the log that source gives as read_game does, one after another, and hands
@@ -28,3 +33,8 @@ struct LogGamesReading {
 // so the memory held is bounded by what take keeps.
 void read_log_games(const LogSource& source, const LogGamesReading& how,
                     const std::function<void(std::unique_ptr<Game>)>& take);
+
+// The same, each game handed to take with its own text (read_game's GameText), whose
+// offsets count the bytes of the whole log that source gives.
+void read_log_games(const LogSource& source, const LogGamesReading& how,
+                    const std::function<void(std::unique_ptr<Game>, GameText)>& take);

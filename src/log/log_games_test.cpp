@@ -45,17 +45,32 @@ LogGamesReading reading(int workers, size_t block_size) {
     for (auto& player : game.players)
       player->effectiveness = player->frags + 0.5;
   };
+  how.after_text = [](Game& game, GameText& text) {
+    text.lines += "(after text: " + std::to_string(game.players.size()) + " players)\n";
+  };
   return how;
 }
 
-// What reading the games gives: the console, with the dump of each game where take got it,
-// then the summary of the warnings counted.
-std::string transcript(const LogSource& source, const LogGamesReading& how) {
+// What reading the games gives: the console, with the dump of each game where take got it
+// (and, with_text, its own text and where it lies), then the summary of the warnings
+// counted.
+std::string transcript(const LogSource& source, const LogGamesReading& how,
+                       bool with_text = false) {
   reset_log_warnings();
   CaptureStderr();
-  read_log_games(source, how, [](std::unique_ptr<Game> game) {
-    std::fprintf(stderr, "<game>\n%s</game>\n", testing_support::game_dump(*game).c_str());
-  });
+  if (with_text) {
+    read_log_games(source, how, [](std::unique_ptr<Game> game, GameText text) {
+      std::fprintf(stderr, "<game>\n%s<text %llu-%llu%s>\n%s</text></game>\n",
+                   testing_support::game_dump(*game).c_str(),
+                   static_cast<unsigned long long>(text.begin),
+                   static_cast<unsigned long long>(text.end), text.shut_down ? " shut down" : "",
+                   text.lines.c_str());
+    });
+  } else {
+    read_log_games(source, how, [](std::unique_ptr<Game> game) {
+      std::fprintf(stderr, "<game>\n%s</game>\n", testing_support::game_dump(*game).c_str());
+    });
+  }
   std::string console = GetCapturedStderr();
   return console + "summary: " + log_warning_summary() + "\n";
 }
@@ -90,13 +105,18 @@ std::string reading_name(const LogGamesReading& how) {
   return std::to_string(how.workers) + " workers, blocks of " + std::to_string(how.block_size);
 }
 
-// Expects every reading of text to give what the reading on this thread gives.
+// Expects every reading of text to give what the reading on this thread gives, with the
+// games' texts and without.
 void expect_same_readings(const std::string& name, const std::string& text) {
-  const std::string expected = transcript(text_source(text), reading(0, 0));
-  for (const LogGamesReading& how : kReadings) {
-    for (size_t step : {size_t{3}, static_cast<size_t>(-1)}) {
-      EXPECT_EQ(first_difference(transcript(text_source(text, step), how), expected), "")
-          << name << ", " << reading_name(how) << ", reads of " << step;
+  for (bool with_text : {false, true}) {
+    const std::string expected = transcript(text_source(text), reading(0, 0), with_text);
+    for (const LogGamesReading& how : kReadings) {
+      for (size_t step : {size_t{3}, static_cast<size_t>(-1)}) {
+        EXPECT_EQ(first_difference(transcript(text_source(text, step), how, with_text), expected),
+                  "")
+            << name << ", " << reading_name(how) << ", reads of " << step
+            << (with_text ? ", with texts" : "");
+      }
     }
   }
 }
@@ -241,7 +261,8 @@ TEST(ReadLogGames, OspLogsAndStreamsOfBothKinds) {
 // Reads the files through LogFiles, as a run does.
 std::string files_transcript(const std::vector<std::string>& paths, const LogGamesReading& how) {
   LogFiles files(paths);
-  std::string text = transcript([&files](char* b, size_t n) { return files.read(b, n); }, how);
+  std::string text =
+      transcript([&files](char* b, size_t n) { return files.read(b, n); }, how, true);
   for (const LogFiles::Failure& failure : files.failures())
     text += "failed: " + failure.path + " " + std::to_string(failure.error) + "\n";
   return text;

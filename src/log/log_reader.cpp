@@ -106,6 +106,7 @@ bool LogReader::fill(size_t want) {
   // memory are all there is.
   if (at_end_ || read_error_ != 0 || !buffer_) return false;
   // Move what is left to the front, then read as much as fits behind it.
+  base_ += pos_;
   std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;

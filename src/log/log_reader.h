@@ -7,6 +7,7 @@
 // line without a line end is not returned (the server may still be writing it).
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -55,6 +56,14 @@ class LogReader {
   // of the next game hands it back this way).
   void unread_line();
 
+  // Where the reader stands, in bytes from the first byte it read: the offset just past
+  // the line returned last (its line end included), where the search for the next line
+  // starts.
+  uint64_t offset() const { return base_ + pos_; }
+
+  // The offset of the first character of the line returned last.
+  uint64_t line_offset() const { return base_ + last_start_; }
+
   // True once a read has run into the end of the file, or into a read error.
   bool at_end() const { return at_end_; }
 
@@ -78,6 +87,7 @@ class LogReader {
   size_t pos_ = 0;                  // next byte to read
   size_t end_ = 0;                  // end of the bytes read from the file
   size_t last_start_ = 0;
+  uint64_t base_ = 0;  // the offset of the buffer's first byte
   bool at_end_ = false;
   int read_error_ = 0;
 };
