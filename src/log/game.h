@@ -108,6 +108,9 @@ struct Game {
   int32_t player_count = 0;
   int32_t chat_lines = 0;
   int32_t team_kills = 0;
+  // When the game was played, when that can be known: wall-clock time as seconds since
+  // 1970, made with timegm from the fields of the local time (no zone); none otherwise.
+  std::optional<int64_t> date;
   TeamCounts flag_state{};  // kFlagAtBase, kFlagDropped or the carrier's index
   TeamCounts captures{};
   TeamCounts carrier_kills{};
@@ -139,7 +142,7 @@ struct Game {
   int32_t last_left_client = -1;
 };
 
-// The games of a run in log order; a game's position is its `index`.
+// The games of a run in the order of their numbers (`index`, which names their pages).
 using GameList = std::vector<std::unique_ptr<Game>>;
 
 inline constexpr int kTeamRed = 1;

@@ -294,6 +294,15 @@ bool OutputFolder::finish(bool complete) {
   return !missed_;
 }
 
+void OutputFolder::remove_if_unused() {
+  // The lock goes while it is held: a run that waits for it finds the folder gone or its
+  // own lock, never this one's.
+  if (lock_made_ || made_) unlinkat(fd_, kLockName, 0);
+  if (made_) rmdir(path_.c_str());
+  made_ = false;
+  lock_made_ = false;
+}
+
 std::optional<FileStamp> OutputFolder::stamp(std::string_view name) const {
   return file_stamp_at(fd_, std::string(name).c_str());
 }
@@ -346,7 +355,7 @@ OpenedFolder lock_folder(std::string path, int fd, bool create_lock) {
 
 OpenedFolder open_output_folder(const char* path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  const bool made = std::filesystem::create_directories(path, ec);
   if (ec) {
     std::fprintf(stderr, "failed to create output folder '%s': %s\n", path, ec.message().c_str());
     return OpenedFolder();
@@ -357,7 +366,13 @@ OpenedFolder open_output_folder(const char* path) {
     std::fprintf(stderr, "failed to open output folder '%s': %s\n", path, std::strerror(errno));
     return OpenedFolder();
   }
-  return lock_folder(path, fd, true);
+  const bool lock_there = faccessat(fd, kLockName, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  OpenedFolder opened = lock_folder(path, fd, true);
+  if (opened.folder) {
+    opened.folder->made_ = made;
+    opened.folder->lock_made_ = !lock_there;
+  }
+  return opened;
 }
 
 OpenedFolder lock_output_folder(const char* path) {

@@ -91,10 +91,16 @@ class OutputFolder {
   // failure when the record cannot be written, and when a file was missed.
   [[nodiscard]] bool finish(bool complete);
 
+  // When this run made the folder (open_output_folder created it, or its lock) and put
+  // nothing into it, removes them again: a run that writes nothing leaves the folder as it
+  // was. The folder is of no further use afterwards.
+  void remove_if_unused();
+
   // Made by open_output_folder or lock_output_folder, which hand it the folder and the
   // lock, open.
   OutputFolder(std::string path, int fd, int lock_fd);
   friend struct OpenedFolder lock_folder(std::string path, int fd, bool create_lock);
+  friend struct OpenedFolder open_output_folder(const char* path);
 
  private:
   struct Subfolder {
@@ -134,6 +140,8 @@ class OutputFolder {
   // names.
   PendingFiles waiting_;
   std::vector<std::string> waiting_names_;
+  bool made_ = false;          // open_output_folder created the folder
+  bool lock_made_ = false;     // and its lock file
 };
 
 enum class FolderOpening {

@@ -12,13 +12,14 @@
 #include "site/page_queue.h"
 #include "stats/all_games.h"
 #include "stats/awards.h"
+#include "stats/careers.h"
 
 // The page numbers of a parameter string, each with the record it names (null when the
 // number is absent or outside its list).
 struct PageTarget {
   int gameid = -1;
   int playerid = -1;
-  const Game* game = nullptr;                  // entry gameid of the games
+  const Game* game = nullptr;                  // the game numbered gameid (its `index`)
   const GamePlayer* player = nullptr;          // entry playerid of that game's players
   const AllGamesPlayer* all_player = nullptr;  // entry playerid of the totals' players
 };
@@ -33,8 +34,9 @@ struct PageContext {
   PageQueue* queue = nullptr;
   const char* output_dir = "";
   const Palette* palette = nullptr;
-  ChartSink* charts = nullptr;  // takes the drawn charts; null: each is written at once
-  bool fun_colors = true;       // player names with their colour codes as fonts (not -f)
+  ChartSink* charts = nullptr;             // takes the drawn charts; null: each is written at once
+  bool fun_colors = true;                  // player names with their colour codes as fonts (not -f)
+  const PlayerCareers* careers = nullptr;  // the players' careers; null: none (their tags unknown)
   // The numbers and records of params, read once for the page; null: read by each tag.
   const PageTarget* target = nullptr;
 };

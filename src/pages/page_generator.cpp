@@ -151,9 +151,9 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
 
 }  // namespace
 
-bool generate_pages(const GameList& games, const AllGames& totals, const char* formula_text,
-                    OutputFolder& output, const char* template_dir, int chart_threads,
-                    int page_threads) {
+bool generate_pages(const GameList& games, const AllGames& totals, const PlayerCareers* careers,
+                    const char* formula_text, OutputFolder& output, const char* template_dir,
+                    int chart_threads, int page_threads) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
   ChartCache chart_cache(output);
@@ -169,6 +169,7 @@ bool generate_pages(const GameList& games, const AllGames& totals, const char* f
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
   g.context.totals = &totals;
+  g.context.careers = careers;
   g.context.awards = all_games_awards(totals);
   g.context.output_dir = output.path().c_str();
   g.context.palette = palette.get();

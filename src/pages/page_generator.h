@@ -6,23 +6,23 @@
 #include "log/game.h"
 #include "output/output_folder.h"
 #include "stats/all_games.h"
+#include "stats/careers.h"
 
 // Writes the site into the output folder, open and locked for the run, from the templates
-// in template_dir. Every page, chart and static file is written whole through the folder
-// (output/output_folder.h): each replaces its old file only once complete. True when every
-// queued page was written; false when a template could not be opened or a file could not
-// be written (the message says which; the run stops there, and the files written before
-// stay, whole). The charts are compressed by chart_threads worker threads (0: one per
-// core) while the pages go on; every chart is in its file before this returns, and the
-// site and the console text are the same for any number of threads. A chart whose file
-// already holds the bytes it would get, by the record an earlier run left in the hidden
-// file ".korvane-charts" of the folder, is kept without being compressed again; that file
-// is rewritten with the charts of this run before this returns. The pages are rendered
-// ahead of their turn by page_threads worker threads (0: one per core beyond two, so none
-// on two cores; less than 0: none, every page is written at its turn) and written in the queue's
-// order (pages/page_workers.h): the site and the console text are the same for any number of
-// threads.
+// in template_dir; careers (or null, when there are none) gives the players' career tags. Every
+// page, chart and static file is written whole through the folder (output/output_folder.h): each
+// replaces its old file only once complete. True when every queued page was written; false when a
+// template could not be opened or a file could not be written (the message says which; the run
+// stops there, and the files written before stay, whole). The charts are compressed by
+// chart_threads worker threads (0: one per core) while the pages go on; every chart is in its file
+// before this returns, and the site and the console text are the same for any number of threads. A
+// chart whose file already holds the bytes it would get, by the record an earlier run left in the
+// hidden file ".korvane-charts" of the folder, is kept without being compressed again; that file is
+// rewritten with the charts of this run before this returns. The pages are rendered ahead of their
+// turn by page_threads worker threads (0: one per core beyond two, so none on two cores; less than
+// 0: none, every page is written at its turn) and written in the queue's order
+// (pages/page_workers.h): the site and the console text are the same for any number of threads.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
-                                  const char* formula_text, OutputFolder& output,
-                                  const char* template_dir, int chart_threads = 0,
-                                  int page_threads = 0);
+                                  const PlayerCareers* careers, const char* formula_text,
+                                  OutputFolder& output, const char* template_dir,
+                                  int chart_threads = 0, int page_threads = 0);

@@ -399,6 +399,25 @@ const AllGamesPlayer* own_player(const Expansion& e) {
   return e.page.game ? nullptr : e.page.all_player;
 }
 
+// The career figures of the page's own player over the games of the site (shown) or every
+// game kept; null when the run has none for them.
+const CareerFigures* career_of(const Expansion& e, bool shown) {
+  const AllGamesPlayer* player = own_player(e);
+  if (!player || !e.context.careers) return nullptr;
+  const Careers& careers = shown ? e.context.careers->shown : e.context.careers->history;
+  const auto found = careers.find(player->name);
+  return found == careers.end() ? nullptr : &found->second;
+}
+
+// A career figure of the page's own player as text (0 for a player without a career
+// row); the tag counts as unknown on a page without an own player.
+bool write_career_figure(const Expansion& e, int64_t CareerFigures::*field) {
+  if (!own_player(e) || !e.context.careers) return false;
+  const CareerFigures* career = career_of(e, false);
+  std::fprintf(e.out, "%lld", static_cast<long long>(career ? career->*field : 0));
+  return true;
+}
+
 // Queues the page that FILE names, unless a queued page already has that template (the
 // queue of the run tells, when the page's pages join it).
 bool queue_html_page(const Expansion& e) {
@@ -463,6 +482,29 @@ const TagRow kSecondGroupTags[] = {
      [](const Expansion& e) {
        if (!own_player(e)) return false;
        write_weapon_accuracy(e.out, own_player(e)->weapon_stats.get(), e.colors, e.has("SHOWALL"));
+       return true;
+     }},
+    {"KRV_AP_CAREERSTATS",
+     [](const Expansion& e) {
+       if (!own_player(e) || !e.context.careers) return false;
+       write_own_career(e.out, career_of(e, true), career_of(e, false), e.colors);
+       return true;
+     }},
+    {"KRV_AP_CAREERGAMES",
+     [](const Expansion& e) { return write_career_figure(e, &CareerFigures::games); }},
+    {"KRV_AP_CAREERFRAGS",
+     [](const Expansion& e) { return write_career_figure(e, &CareerFigures::frags); }},
+    {"KRV_AP_CAREERKILLS",
+     [](const Expansion& e) { return write_career_figure(e, &CareerFigures::kills); }},
+    {"KRV_AP_CAREERDEATHS",
+     [](const Expansion& e) { return write_career_figure(e, &CareerFigures::deaths); }},
+    {"KRV_AP_CAREERWINS",
+     [](const Expansion& e) { return write_career_figure(e, &CareerFigures::wins); }},
+    {"KRV_AP_CAREERTIME",
+     [](const Expansion& e) {
+       if (!own_player(e) || !e.context.careers) return false;
+       const CareerFigures* career = career_of(e, false);
+       std::fputs(career_time_text(career ? career->play_time : 0).c_str(), e.out);
        return true;
      }},
     {"KRV_AP_PLAINNAME",

@@ -15,6 +15,7 @@
 #include "charts/chart_cache.h"
 #include "runtime/settings.h"
 #include "run/run_driver.h"
+#include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
 #include "testing/installed_data.h"
@@ -68,7 +69,7 @@ TEST(EndToEnd, ConsoleMatchesGoldenFiles) {
 // The whole site of the small log with the test templates, byte for byte: every page,
 // chart and static file (the test templates hold no date or time tags). The chart cache
 // is no part of the golden site, since it holds the modification times of the charts: it
-// is only checked to record every chart.
+// is only checked to record every chart; nor is the history store, which holds times too.
 TEST(EndToEnd, SiteMatchesGoldenFiles) {
   const std::string installed = testing_support::installed_maps_reason();
   if (!installed.empty()) GTEST_SKIP() << installed;
@@ -91,6 +92,8 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   }
   EXPECT_EQ(recorded, charts);
   written.erase(cache);
+  // The history store: its own tests read it.
+  EXPECT_EQ(written.erase(kStoreName), 1u) << "the history store was not written";
   // The lock of the output folder: an empty file that stays.
   const auto lock = written.find(kLockName);
   ASSERT_NE(lock, written.end()) << "the folder was not locked";

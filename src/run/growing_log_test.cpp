@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "charts/chart_cache.h"
+#include "output/file_record.h"
+#include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
 #include "testing/installed_data.h"
@@ -36,11 +39,46 @@ CommandResult korvane(const fs::path& folder, const std::string& args) {
                      " -o site " + args + " 2>&1 >/dev/null");
 }
 
-// The written site without the chart cache, which holds the times its charts were written.
+// The written site without the chart cache and the history store, which hold the times
+// they were written.
 std::map<std::string, std::string> site_of(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
+  files.erase(kStoreName);
   return files;
+}
+
+// The site with every game number lowered by offset, in file names and in the pages: the
+// pages of a game ("game_512.html"), of its players ("512_03.html"), its charts
+// ("512_fragtimeline.png") and its name in the lists ("Game 512"). Two sites of the same
+// games under other numbers are then the same site.
+std::map<std::string, std::string> renumbered(const std::map<std::string, std::string>& site,
+                                              int offset) {
+  static const std::regex number(
+      R"((game_)(\d+)(\.html)|()(\d+)(_\d\d\.html|_ctftimeline\.png|_teamtimeline\.png|)"
+      R"(_fragtimeline\.png)|(Game )(\d+)())");
+  const auto lower = [offset](const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), number), end; m != end; ++m) {
+      const int group = (*m)[1].matched ? 1 : (*m)[4].matched ? 4 : 7;
+      out.append(text, at, static_cast<size_t>(m->position()) - at);
+      const std::string digits = (*m)[group + 1];
+      char lowered[16];
+      std::snprintf(lowered, sizeof lowered,
+                    group == 4   ? "%02i"
+                    : group == 1 ? "%03i"
+                                 : "%i",
+                    std::stoi(digits) - offset);
+      out += (*m)[group].str() + lowered + (*m)[group + 2].str();
+      at = static_cast<size_t>(m->position() + m->length());
+    }
+    return out + text.substr(at);
+  };
+  std::map<std::string, std::string> result;
+  for (const auto& [name, bytes] : site)
+    result[lower(name)] = name.ends_with(".html") ? lower(bytes) : bytes;
+  return result;
 }
 
 // The log cut into its games: the text before the first InitGame line, then one piece
@@ -76,6 +114,9 @@ std::string game_page(int n) {
   return name;
 }
 
+// The site of the latest games of a long log is the site of a log of those games alone,
+// game by game: the games keep the numbers the history gave them (the oldest shown is no
+// longer game_000), so the sites are compared with their numbers lowered to start at 0.
 TEST(GrowingLog, TheLatestGamesGiveTheSiteOfTheseGamesAlone) {
   struct Case {
     const char* name;
@@ -105,9 +146,19 @@ TEST(GrowingLog, TheLatestGamesGiveTheSiteOfTheseGamesAlone) {
         << kept.output;
     EXPECT_EQ(alone.output.find("  kept the latest"), std::string::npos) << c.name;
     const auto kept_site = site_of(whole.path());
-    EXPECT_TRUE(kept_site.count(game_page(c.keep - 1)) && !kept_site.count(game_page(c.keep)))
-        << c.name << ": game_000 is the oldest game kept";
-    EXPECT_TRUE(kept_site == site_of(tail.path())) << c.name << ": the sites differ";
+    const std::string parsed = "  parsed ";
+    const size_t at = kept.output.find(parsed);
+    ASSERT_NE(at, std::string::npos) << kept.output;
+    const int games = std::stoi(kept.output.substr(at + parsed.size()));
+    const int oldest = games - c.keep;
+    EXPECT_TRUE(kept_site.count(game_page(oldest)) && kept_site.count(game_page(games - 1)) &&
+                !kept_site.count(game_page(oldest - 1)) && !kept_site.count(game_page(games)))
+        << c.name << ": the games keep their numbers";
+    // The record of the files written lists them by name, in their order.
+    auto lowered = renumbered(kept_site, oldest);
+    auto tail_site = site_of(tail.path());
+    EXPECT_EQ(lowered.erase(kRecordName) + tail_site.erase(kRecordName), 2u);
+    EXPECT_TRUE(lowered == tail_site) << c.name << ": the sites differ";
   }
 }
 
@@ -167,6 +218,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return entries;
 }
 
+// Without the history store (-l) a run that keeps no game writes nothing.
 TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
   const std::string installed = testing_support::installed_maps_reason();
   if (!installed.empty()) GTEST_SKIP() << installed;
@@ -206,7 +258,7 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
   for (const Case& c : cases) {
     testing_support::TempDir dir;
     dir.write("games.log", generated_log("--seed 8 --games 3 --drop 0"));
-    ASSERT_EQ(korvane(dir.path(), "games.log").status, 0) << c.name;
+    ASSERT_EQ(korvane(dir.path(), "-l games.log").status, 0) << c.name;
     // The admin's own file beside the site, and every time set back, so that a file
     // written again would show even within the same second.
     dir.write("site/robots.txt", "User-agent: *\n");
@@ -217,17 +269,19 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
 
     for (const auto& [name, content] : c.logs)
       dir.write(name, content);
-    const CommandResult run = korvane(dir.path(), c.args);
+    const CommandResult run = korvane(dir.path(), std::string("-l ") + c.args);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.output, c.console) << c.name;
     EXPECT_TRUE(snapshot(dir.path() / "site") == before) << c.name << ": the site changed";
   }
 
-  // Nor is a missing output folder created.
-  testing_support::TempDir dir;
-  dir.write("games.log", "");
-  EXPECT_EQ(korvane(dir.path(), "games.log").status, 1);
-  EXPECT_FALSE(fs::exists(dir.path() / "site"));
+  // Nor is a missing output folder created, with the store or without it.
+  for (const char* store : {"-l ", ""}) {
+    testing_support::TempDir dir;
+    dir.write("games.log", "");
+    EXPECT_EQ(korvane(dir.path(), std::string(store) + "games.log").status, 1) << store;
+    EXPECT_FALSE(fs::exists(dir.path() / "site")) << store;
+  }
 }
 
 }  // namespace

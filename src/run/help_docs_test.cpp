@@ -53,11 +53,11 @@ TEST(HelpAndDocs, EveryOptionOfTheHelpIsInTheReadmeAndTheManualPage) {
     if (!long_name.empty()) item = ".BR " + minus + " \", \" \\-\\-" + long_name.substr(2);
     EXPECT_NE(manual.find("\n" + item + "\n"), std::string::npos) << "korvane.1 lacks " << item;
   }
-  EXPECT_EQ(options, 10);
+  EXPECT_EQ(options, 13);
 
   for (const char* text :
        {"default 1024", "Html_log", "Templates/framed", "F-((D/2)+(S))", "games.log.1 games.log",
-        "255", "/usr/share/korvane", "PREFIX/share/korvane"}) {
+        "255", "/usr/share/korvane", "PREFIX/share/korvane", ".korvane-store", "STORE.old"}) {
     EXPECT_NE(help.find(text), std::string::npos) << "help: " << text;
     EXPECT_NE(readme.find(text), std::string::npos) << "README: " << text;
     EXPECT_NE(manual.find(text), std::string::npos) << "korvane.1: " << text;

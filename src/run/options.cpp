@@ -15,17 +15,23 @@ namespace {
 constexpr const char* kHelpText =
     "Writes a web site of statistics from the log (games.log) of a Quake III Arena server.\n"
     "Several logs are read in the order given as one (a rotated pair: games.log.1 games.log).\n"
+    "Every game read is kept once in the history store, so the site keeps it after its log\n"
+    "is gone, under the same number.\n"
     "\n"
     "  -a             keep every game, also those without an Exit line (by default only\n"
     "                 the games that ended with an Exit line are kept)\n"
+    "  -b             build the history store anew from the logs given (the old one is\n"
+    "                 kept as STORE.old)\n"
     "  -c FORMULA     effectiveness formula over F frags, D deaths, K kills, S suicides,\n"
     "                 T team kills, t seconds played (default F-((D/2)+(S)))\n"
     "  -f             player names without their colours\n"
-    "  -n N           keep the latest N games (default 1024)\n"
+    "  -l             no history store: the site shows the games of the logs alone\n"
+    "  -n N           show the latest N games (default 1024)\n"
     "  -o FOLDER      output folder, created when missing (default Html_log)\n"
     "  -q             quiet, for cron: only errors, and one line that counts the skipped\n"
     "                 log lines\n"
     "  -r             blanks, <, > and * in player names become _\n"
+    "  -s STORE       the history store (default FOLDER/.korvane-store)\n"
     "  -t FOLDER      template folder (default Templates/framed)\n"
     "  -h, --help     this help\n"
     "  -v, --version  the version\n"
@@ -39,10 +45,12 @@ constexpr const char* kHelpText =
     "  korvane -q -o /var/www/html/q3stats ~/.q3a/baseq3/games.log.1 ~/.q3a/baseq3/games.log\n"
     "\n"
     "Exit status: 0 the site is written; 1 a log not opened or not read to its end, no\n"
-    "game kept (nothing is written then), or the site not completely written; 2 a\n"
+    "game kept (nothing is written then), the site not completely written, or a history\n"
+    "store that is damaged, newer or cannot be written (nothing is written then); 2 a\n"
     "command-line error (also an output folder in the template folder); 75 another\n"
-    "korvane run is writing the output folder (nothing is written; try again later);\n"
-    "255 a fatal error (no memory, a broken template).\n";
+    "korvane run is writing the output folder, or another program holds the store\n"
+    "(nothing is written; try again later); 255 a fatal error (no memory, a broken\n"
+    "template).\n";
 
 // The program name of the usage line: argv0 after its last '/', "korvane" when it has none.
 const char* program_name(const char* argv0) {
@@ -52,7 +60,7 @@ const char* program_name(const char* argv0) {
 
 // Whether an option takes the next argument, whatever it is, as its value.
 bool takes_value(char letter) {
-  return letter == 'c' || letter == 'n' || letter == 'o' || letter == 't';
+  return letter == 'c' || letter == 'n' || letter == 'o' || letter == 's' || letter == 't';
 }
 
 // The number of games of -n: a whole number from 1 up, in decimal digits alone; none for
@@ -110,6 +118,15 @@ ParsedOptions parse_options(int argc, char** argv) {
       case 'a':
         s.keep_all_games = true;
         break;
+      case 'b':
+        s.rebuild_store = true;
+        break;
+      case 'l':
+        s.no_store = true;
+        break;
+      case 's':
+        s.store_path = argv[++i];
+        break;
       case 'f':
         s.fun_colors = false;
         break;
@@ -164,6 +181,10 @@ ParsedOptions parse_options(int argc, char** argv) {
         std::fprintf(stderr, "unknown option %s\n", arg);
         return command_line_error(argv[0]);
     }
+  }
+  if (s.no_store && (s.store_path || s.rebuild_store)) {
+    std::fprintf(stderr, "option -l (no history store) goes with neither -s nor -b\n");
+    return command_line_error(argv[0]);
   }
   result.logs = std::move(logs);
   if (result.logs.empty()) {

@@ -14,8 +14,9 @@ struct ParsedOptions {
   int exit_status = 0;            // the status to end with when there are no logs: 0 after -h or -v
                                   // (printed on standard output), 2 for a command-line error: an
                                   // unknown option, an option without its value, a bad number of
-                                  // games or no log file (each reported in one line, then "try
-                                  // 'korvane --help'"), or a formula that means nothing
+                                  // games, -l with -s or -b, or no log file (each reported in one
+                                  // line, then "try 'korvane --help'"), or a formula that means
+                                  // nothing
 };
 
 // Reads the options into settings(). Every argument that is not an option (or an option's

@@ -76,6 +76,18 @@ TEST(ParseOptions, OptionTable) {
   EXPECT_TRUE(all.settings.replace_spaces);
   EXPECT_EQ(all.settings.output_dir, "out");
   EXPECT_EQ(all.result.logs, std::vector<std::string>{"x.log"});
+  EXPECT_EQ(all.settings.store_path, std::nullopt);
+  EXPECT_FALSE(all.settings.no_store);
+  EXPECT_FALSE(all.settings.rebuild_store);
+
+  // The history store: its place, building it anew, and running without it.
+  Parsed store = parse({"korvane", "-s", "/var/lib/q3/store", "-B", "x.log"});
+  EXPECT_EQ(store.settings.store_path, "/var/lib/q3/store");
+  EXPECT_TRUE(store.settings.rebuild_store);
+  EXPECT_EQ(store.result.logs, std::vector<std::string>{"x.log"});
+  Parsed logs_alone = parse({"korvane", "-l", "x.log"});
+  EXPECT_TRUE(logs_alone.settings.no_store);
+  EXPECT_EQ(logs_alone.console, "");
 }
 
 TEST(ParseOptions, CommandLineErrors) {
@@ -94,6 +106,11 @@ TEST(ParseOptions, CommandLineErrors) {
       {{"korvane", "-o"}, "option -o needs a value\ntry 'korvane --help'\n"},
       {{"korvane", "-a"}, "no log file given\ntry 'korvane --help'\n"},
       {{"korvane", "games.log", "-n"}, "option -n needs a value\ntry 'korvane --help'\n"},
+      {{"korvane", "games.log", "-s"}, "option -s needs a value\ntry 'korvane --help'\n"},
+      {{"korvane", "-l", "-s", "store", "games.log"},
+       "option -l (no history store) goes with neither -s nor -b\ntry 'korvane --help'\n"},
+      {{"korvane", "-b", "-l", "games.log"},
+       "option -l (no history store) goes with neither -s nor -b\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "0", "games.log"},
        "option -n needs a number of games from 1 up, not '0'\ntry 'korvane --help'\n"},
       {{"korvane", "-n", "-5", "games.log"},

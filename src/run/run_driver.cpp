@@ -1,14 +1,11 @@
 #include "run/run_driver.h"
 
-#include <sched.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/console.h"
@@ -20,40 +17,24 @@
 #include "output/output_folder.h"
 #include "pages/page_generator.h"
 #include "run/data_files.h"
+#include "run/game_reading.h"
+#include "run/history.h"
 #include "stats/all_games.h"
+#include "stats/careers.h"
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
 #include "stats/memory_count.h"
 
 namespace {
 
-// What reading the logs kept and left out.
-struct ReadGames {
-  GameList games;    // the latest games kept, oldest first, each numbered by its place
-  int retained = 0;  // games read that the rules keep (complete ones, all with -a)
-  int left_out = 0;  // games without an Exit line left out (without -a)
-};
-
-// The cores this run may use (those of its CPU affinity, as taskset or a container's CPU set
-// leave it): on one core the log is read on this thread alone, which costs least.
-int usable_cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-// Whether the rules keep a game: one that ended with an Exit line, or any with -a.
-bool kept_by_rules(const Game& game) {
-  return game.complete == 1 || settings().keep_all_games;
-}
-
-// Reads the games of the log and keeps the latest max_games of those the rules keep: a
-// game that leaves the window is freed at once, so memory is bounded by max_games and not
-// by the log. Each game the rules keep prints its number among them as it is read (so the
-// numbers are the games of the log, while game_000 is the oldest game kept); a game
-// without an Exit line is dropped at once without -a, and its number is not printed. The
-// log is read on every core (log/log_games), with the games and the console as if read one
-// after another; the figures of the players of the games kept are derived there.
+// Reads the games of the logs without the history store and keeps the latest max_games of
+// those the rules keep: a game that leaves the window is freed at once, so memory is
+// bounded by max_games and not by the log. Each game the rules keep prints its number among
+// them as it is read (so the numbers are the games of the log, and game_000 is the oldest
+// game kept); a game without an Exit line is dropped at once without -a, and its number is
+// not printed. The log is read on every core (log/log_games), with the games and the
+// console as if read one after another; the figures of the players of the games kept are
+// derived there. The careers of the history are those of every game kept by the rules.
 ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   ReadGames read;
   std::deque<std::unique_ptr<Game>> window;
@@ -70,22 +51,20 @@ ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   };
   const LogSource source = [&logs](char* buffer, size_t size) { return logs.read(buffer, size); };
   read_log_games(source, how, [&](std::unique_ptr<Game> game) {
-    if (game->complete == 1) {
-      print_progress("%02i ", read.retained);
-    } else if (settings().keep_all_games) {
-      print_progress(" %02i ", read.retained);
-    } else {
-      ++read.left_out;
-    }
     if (kept_by_rules(*game)) {
+      print_game_number(*game, read.retained);
       ++read.retained;
+      careers_add_game(read.history_careers, *game);
       if (window.size() == static_cast<size_t>(max_games)) window.pop_front();
       window.push_back(std::move(game));
+    } else {
+      ++read.left_out;
     }
     // Standard error is buffered: what the games so far printed is shown before the next
     // one is read, so the console follows the progress game by game.
     std::fflush(stderr);
   });
+  read.history = read.retained;
   read.games.reserve(window.size());
   for (auto& game : window) {
     game->index = static_cast<int32_t>(read.games.size());
@@ -107,8 +86,13 @@ std::string quoted_list(const std::vector<std::string>& paths) {
 // The lines after the "parsed" line: what was left out of the site, when anything was.
 void print_left_out(const ReadGames& read) {
   const int kept = static_cast<int>(read.games.size());
-  if (kept < read.retained)
-    print_progress("  kept the latest %i of %i games\n", kept, read.retained);
+  if (read.read_twice > 0) {
+    print_progress("  %i %s read more than once counted once\n", read.read_twice,
+                   read.read_twice == 1 ? "game" : "games");
+  }
+  if (kept < read.history)
+    print_progress("  kept the latest %i of %lli games\n", kept,
+                   static_cast<long long>(read.history));
   if (read.left_out > 0) {
     print_progress("  %i %s without an Exit line left out (-a keeps them)\n", read.left_out,
                    read.left_out == 1 ? "game" : "games");
@@ -173,7 +157,43 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
                    std::strerror(errno != 0 ? errno : ENOENT));
   }
 
-  ReadGames read = read_games(logs, settings().max_games, formula.get());
+  const std::string output_dir = s.output_dir.value_or("");
+  // With the history store, the output folder is locked before the logs are read also when
+  // no earlier run made it: the store is changed under its lock, in one transaction
+  // committed once the site is written.
+  std::unique_ptr<StoreRun> store;
+  // Leaves the store and the folder as they were: no folder made for nothing.
+  const auto leave = [&] {
+    if (store) store->abandon();
+    if (output.folder) output.folder->remove_if_unused();
+    output.folder.reset();
+    std::fflush(stderr);
+    map_names_free();
+  };
+  if (!s.no_store) {
+    if (!output.folder) output = open_output_folder(output_dir.c_str());
+    if (!output.folder) {
+      leave();
+      return output.how == FolderOpening::busy ? RunOutcome::output_busy : RunOutcome::failed;
+    }
+    bool busy = false;
+    store = StoreRun::open(output_dir, run_clock_now(), busy);
+    if (!store) {
+      leave();
+      return busy ? RunOutcome::output_busy : RunOutcome::failed;
+    }
+  }
+
+  ReadGames read;
+  if (store) {
+    if (!store->read(logs, s.max_games, formula.get(), read)) {
+      const bool busy = store->busy();
+      leave();
+      return busy ? RunOutcome::output_busy : RunOutcome::failed;
+    }
+  } else {
+    read = read_games(logs, s.max_games, formula.get());
+  }
   print_progress("\n  parsed %i games\n", read.retained);
   print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.
@@ -184,21 +204,24 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
     read_failed = true;
   }
   if (read.games.empty()) {
-    // A run that keeps no game (an empty or rotated-away log) leaves the site as it is.
+    // A run that keeps no game (an empty or rotated-away log, and no history) leaves the
+    // site as it is.
     print_nothing_written(read, logs.opened());
-    std::fflush(stderr);
-    map_names_free();
+    leave();
     return RunOutcome::failed;
   }
   std::fflush(stderr);
   GameList& games = read.games;
 
   std::unique_ptr<AllGames> totals = all_games_new();
+  PlayerCareers careers;
   int64_t memory = 0;
   for (auto& game : games) {
     memory += game_mem(*game);
     (void)all_games_add_game(totals.get(), game.get());  // neither is null here
+    careers_add_game(careers.shown, *game);
   }
+  careers.history = std::move(read.history_careers);
   for (auto& player : totals->players)
     derive_player_figures(*player, formula.get());
   memory += all_games_mem(*totals);
@@ -207,17 +230,27 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // Standard error is buffered: the console shows everything so far before the pages,
   // which may take long, are written.
   std::fflush(stderr);
-  if (!output.folder) output = open_output_folder(s.output_dir.value_or("").c_str());
-  if (output.how == FolderOpening::busy) {
-    std::fflush(stderr);
-    map_names_free();
-    return RunOutcome::output_busy;
+  if (!output.folder) {
+    output = open_output_folder(output_dir.c_str());
+    if (output.how == FolderOpening::busy) {
+      leave();
+      return RunOutcome::output_busy;
+    }
   }
   bool written =
-      output.folder && generate_pages(games, *totals, s.formula_text.value_or("").c_str(),
+      output.folder && generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
                                       *output.folder, s.template_dir.value_or("").c_str());
   // The files of earlier runs that are no longer in the site go, once the site is whole.
   if (output.folder && !output.folder->finish(written)) written = false;
+  // The store keeps what this run read once the site shows it; a run that failed leaves it
+  // as it was, and the next run reads the same games again.
+  if (store) {
+    if (written) {
+      if (!store->commit()) written = false;
+    } else {
+      store->abandon();
+    }
+  }
 
   print_progress("\ndone\n");
   std::fflush(stderr);

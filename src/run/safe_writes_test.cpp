@@ -41,11 +41,13 @@ using testing_support::run_command;
 const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
 
 // The korvane command writing the site of log into out with templates, its console to
-// the file console (or thrown away).
+// the file console (or thrown away). These runs go without the history store (-l), so
+// that each site is the site of its log alone: how the store meets a full disk, a second
+// run and links is tested with the store (src/run/history_test.cpp).
 std::string korvane_command(const fs::path& out, const fs::path& log,
                             const std::string& console = "/dev/null",
                             const std::string& templates = kTemplates) {
-  return std::string(KORVANE_BINARY) + " -t '" + templates + "' -o '" + out.string() + "' '" +
+  return std::string(KORVANE_BINARY) + " -l -t '" + templates + "' -o '" + out.string() + "' '" +
          log.string() + "' 2>'" + console + "' >/dev/null";
 }
 

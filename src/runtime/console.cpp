@@ -164,6 +164,18 @@ std::string log_warning_summary() {
   return summary;
 }
 
+std::vector<long> log_warning_counts() {
+  std::vector<long> counts;
+  for (const std::atomic<long>& count : warning_counts)
+    counts.push_back(count.load());
+  return counts;
+}
+
+void set_log_warning_counts(const std::vector<long>& counts) {
+  for (size_t i = 0; i < kKinds && i < counts.size(); ++i)
+    warning_counts[i].store(counts[i]);
+}
+
 void reset_log_warnings() {
   for (std::atomic<long>& count : warning_counts)
     count.store(0);

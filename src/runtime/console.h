@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Progress of a run (game numbers, the phase lines, the marks of pages and charts) and
 // its notes that are no errors (no maps.txt). Printed on standard error like fprintf,
@@ -76,3 +77,8 @@ std::string log_warning_summary();
 
 // Forgets the counts (a new run starts).
 void reset_log_warnings();
+
+// The counts of the warnings so far, by kind, and putting them back: lines read again (a
+// game's stored lines) were counted when they were first read.
+std::vector<long> log_warning_counts();
+void set_log_warning_counts(const std::vector<long>& counts);

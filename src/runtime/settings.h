@@ -23,6 +23,10 @@ struct Settings {
   int max_games = 1024;                     // -n: the latest games kept, at least 1
   bool quiet = false;                       // -q: no progress and no warnings, only errors
                                             // and the count of the log lines warned about
+  std::optional<std::string> store_path;    // -s: the history store (default: in the output
+                                            // folder)
+  bool no_store = false;                    // -l: no history store, the logs alone
+  bool rebuild_store = false;               // -b: the history store built anew from the logs
 };
 
 // The one settings record of the process.

@@ -104,8 +104,11 @@ HistoryStore::~HistoryStore() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path, bool no_links, bool check,
-                                                 StoreOpening& how, std::string& message) {
+std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
+                                                 const StoreOptions& options, StoreOpening& how,
+                                                 std::string& message) {
+  const bool no_links = options.no_links;
+  const bool check = options.check;
   how = StoreOpening::refused;
   struct stat info;
   const bool exists = lstat(path.c_str(), &info) == 0;
@@ -126,8 +129,9 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path, bool n
   const bool empty = !exists || (stat(path.c_str(), &info) == 0 && info.st_size == 0);
 
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  if (no_links) flags |= SQLITE_OPEN_NOFOLLOW;
+  // (SQLite's own refusal of links would refuse an output folder that is a link, which the
+  // admin may choose: the store's own name was looked at above.)
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   std::unique_ptr<HistoryStore> store(new HistoryStore(path, db, empty, !exists));
   if (opened != SQLITE_OK || !db) {
@@ -205,6 +209,7 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path, bool n
   }
 
   store->statements_.clear();
+  if (options.scratch) store->exec("PRAGMA journal_mode = MEMORY");
   if (store->exec("BEGIN IMMEDIATE")) store->open_transaction_ = true;
   if (store->open_transaction_ && empty) {
     for (const TableSql& table : kTables)
@@ -442,6 +447,24 @@ std::vector<StoredGame> HistoryStore::every_game() {
   }
   if (failure_) games.clear();
   return games;
+}
+
+std::vector<Sha256Digest> HistoryStore::identities() {
+  std::vector<Sha256Digest> found;
+  Statement& s = statement("SELECT identity FROM games");
+  if (!s.stmt) return found;
+  int step;
+  while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    Sha256Digest identity;
+    if (!column_digest(s.stmt, 0, identity)) {
+      damaged("a game's identity is no digest");
+      break;
+    }
+    found.push_back(identity);
+  }
+  if (step != SQLITE_DONE && step != SQLITE_ROW) failed(step);
+  if (failure_) found.clear();
+  return found;
 }
 
 int64_t HistoryStore::count(bool all) {

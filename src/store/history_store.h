@@ -52,6 +52,18 @@ enum class StoreOpening {
   busy,     // another program holds it (a write of another run, a long query): try later
 };
 
+// How a store is opened.
+struct StoreOptions {
+  // A symbolic link at the store's path is refused (inside the output folder nothing is
+  // written through a link).
+  bool no_links = false;
+  // Every page of the file is checked (PRAGMA quick_check), not only its format and tables.
+  bool check = true;
+  // A file that becomes the store only once complete (a store built anew beside the old
+  // one): no journal beside it, since a run that ends early throws it away.
+  bool scratch = false;
+};
+
 // A game as the store knows it.
 struct StoredGame {
   int64_t id = 0;
@@ -109,11 +121,10 @@ class HistoryStore {
  public:
   // Opens the store at path and begins the run's transaction. A missing file, or an empty
   // one (a first run that was killed leaves that), is a new store; it is made as the
-  // transaction goes and removed again by abandon() when nothing was stored. With
-  // no_links, a symbolic link at path is refused (inside the output folder nothing is
-  // written through a link). The file is checked: its format, its tables, and, when
-  // check is true, every page of it (PRAGMA quick_check).
-  static std::unique_ptr<HistoryStore> open(const std::string& path, bool no_links, bool check,
+  // transaction goes and removed again by abandon() when nothing was stored. The file is
+  // checked (its format, its tables, with options.check every page). Null when the store
+  // cannot be used, with how and the line that says why in message.
+  static std::unique_ptr<HistoryStore> open(const std::string& path, const StoreOptions& options,
                                             StoreOpening& how, std::string& message);
   ~HistoryStore();  // rolls back what was not committed
   HistoryStore(const HistoryStore&) = delete;
@@ -138,6 +149,8 @@ class HistoryStore {
   std::vector<StoredGame> numbered(bool all, int64_t from, int64_t to);
   // Every game, in the order of storing.
   std::vector<StoredGame> every_game();
+  // The identities of every game.
+  std::vector<Sha256Digest> identities();
   // How many numbers each numbering has given (one past the highest).
   int64_t count(bool all);
 

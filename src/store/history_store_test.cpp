@@ -44,7 +44,10 @@ NewGame new_game(const std::string& map, int64_t number_all, std::optional<int64
 
 std::unique_ptr<HistoryStore> open_store(const std::string& path, std::string& message,
                                          StoreOpening& how, bool check = true) {
-  return HistoryStore::open(path, true, check, how, message);
+  StoreOptions options;
+  options.no_links = true;
+  options.check = check;
+  return HistoryStore::open(path, options, how, message);
 }
 
 std::unique_ptr<HistoryStore> open_store(const std::string& path) {
@@ -261,7 +264,7 @@ TEST(HistoryStore, ALinkInPlaceOfTheStoreIsRefused) {
                          "' is a symbolic link: korvane writes nothing in the output folder "
                          "through a link; put the store there itself, or give its place with -s\n");
   // A store the admin placed elsewhere (-s) may be reached through one.
-  EXPECT_NE(HistoryStore::open(link, false, true, how, message), nullptr) << message;
+  EXPECT_NE(HistoryStore::open(link, StoreOptions(), how, message), nullptr) << message;
 }
 
 }  // namespace

@@ -99,20 +99,30 @@ std::string stored_lines(std::string_view lines) {
 }
 
 PackedLines pack_lines(std::string_view lines) {
+  return pack_lines(lines, [](const Sha256Digest&) { return true; });
+}
+
+PackedLines pack_lines(std::string_view lines,
+                       const std::function<bool(const Sha256Digest&)>& pack) {
   PackedLines packed;
   const std::string kept = stored_lines(lines);
   packed.identity = sha256(kept);
   packed.size = static_cast<int64_t>(kept.size());
   packed.line_count = static_cast<int64_t>(std::count(kept.begin(), kept.end(), '\n'));
+  if (!pack(packed.identity)) return packed;
   uLongf bound = compressBound(static_cast<uLong>(kept.size()));
   packed.packed.resize(bound);
   if (compress2(reinterpret_cast<Bytef*>(packed.packed.data()), &bound,
                 reinterpret_cast<const Bytef*>(kept.data()), static_cast<uLong>(kept.size()),
                 kLevel) != Z_OK) {
-    packed.packed.clear();  // cannot happen with a buffer of compressBound's size
+    bound = 0;  // cannot happen with a buffer of compressBound's size
   }
   packed.packed.resize(bound);
   return packed;
+}
+
+Sha256Digest game_identity(std::string_view lines) {
+  return sha256(stored_lines(lines));
 }
 
 std::optional<std::string> unpack_lines(std::string_view packed, int64_t size) {

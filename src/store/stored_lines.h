@@ -8,6 +8,7 @@
 // own lines gives, every figure alike.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,17 @@ struct PackedLines {
   int64_t line_count = 0;   // lines of them
 };
 
-// Keeps the lines of a game's text (stored_lines) and packs them.
+// The kept lines of a game's text (stored_lines) with their identity and line count,
+// packed.
 PackedLines pack_lines(std::string_view lines);
+
+// The same, packed only when pack says so for their identity (a game the store has
+// already needs no packing).
+PackedLines pack_lines(std::string_view lines,
+                       const std::function<bool(const Sha256Digest&)>& pack);
+
+// The identity of a game's text: the digest of its kept lines.
+Sha256Digest game_identity(std::string_view lines);
 
 // The kept lines of packed, which must unpack to exactly size bytes; none when the bytes
 // are no whole zlib stream of that size (a damaged store).

@@ -49,17 +49,17 @@ void write_winner_and_score(std::FILE* out, const Game& game, const GameOutcome&
     std::fprintf(out, "<td align=center>%i</td>", outcome.frags);
 }
 
-// The row of the game at position in the game list (its GAMEID).
-void write_game_row(std::FILE* out, const Game& game, int position, PageQueue& queue,
-                    const TableColors& colors, const GameListOptions& options, bool fun_colors) {
+// The row of a game.
+void write_game_row(std::FILE* out, const Game& game, PageQueue& queue, const TableColors& colors,
+                    const GameListOptions& options, bool fun_colors) {
   const GameOutcome outcome = game_outcome(game);
   open_game_list_row(out, row_color(outcome, colors));
-  write_game_cells(out, game, position, options);
+  write_game_cells(out, game, options);
   std::fprintf(out, "<td align=center>%s</td>", duration_text(game.duration).c_str());
   std::fprintf(out, "<td align=center>%i</td>", ranked_player_count(game));
   write_winner_and_score(out, game, outcome, fun_colors);
   std::fprintf(out, "</tr>\n");
-  queue_game_page(queue, position);
+  queue_game_page(queue, game.index);
 }
 
 }  // namespace
@@ -78,10 +78,9 @@ void write_game_head_cells(std::FILE* out, const GameListOptions& options) {
   if (options.show_type) std::fprintf(out, "<th>Type</th>");
 }
 
-void write_game_cells(std::FILE* out, const Game& game, int position,
-                      const GameListOptions& options) {
+void write_game_cells(std::FILE* out, const Game& game, const GameListOptions& options) {
   std::fprintf(out, "<td align=left><a href=\"%s\">Game %i</a></td>",
-               game_page_name(position).c_str(), position);
+               game_page_name(game.index).c_str(), game.index);
   if (options.show_date) {
     std::fprintf(out, "<td align=left>%s</td>",
                  game.date ? game_date_text(*game.date).c_str() : "");
@@ -105,7 +104,6 @@ void write_game_list_table(std::FILE* out, const GameList& games, PageQueue& que
   const int count = static_cast<int>(games.size());
   for (int i = 0; i < count; ++i) {
     const int position = options.newest_first ? count - 1 - i : i;
-    write_game_row(out, *games[static_cast<size_t>(position)], position, queue, colors, options,
-                   fun_colors);
+    write_game_row(out, *games[static_cast<size_t>(position)], queue, colors, options, fun_colors);
   }
 }

@@ -34,8 +34,7 @@ void open_game_list_row(std::FILE* out, const std::optional<std::string>& color)
 // The head cells of those: Game, Date (with show_date), Map and Type (with show_type).
 void write_game_head_cells(std::FILE* out, const GameListOptions& options);
 
-// The cells that start a game's row in the game lists: the link to the page of the game at
-// position in the game list ("Game 7"), with show_date the game's date ("2020-03-19 20:54",
-// an empty cell for a game without one), the map's long name, and the type with show_type.
-void write_game_cells(std::FILE* out, const Game& game, int position,
-                      const GameListOptions& options);
+// The cells that start a game's row in the game lists: the link to the game's page by its
+// number, `index` ("Game 7"), with show_date the game's date ("2020-03-19 20:54", an empty
+// cell for a game without one), the map's long name, and the type with show_type.
+void write_game_cells(std::FILE* out, const Game& game, const GameListOptions& options);

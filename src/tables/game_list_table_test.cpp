@@ -148,6 +148,25 @@ TEST(GameListTable, GamesCutBeforeTheServerScoreAndDates) {
             "<td align=center>12:9 (frags)</td></tr>\n");
 }
 
+// A game's row links its page by the game's number, which need not be its place in the
+// list (a site beyond -n games of its history).
+TEST(GameListTable, GamesGoByTheirNumbers) {
+  GameList games = three_games();
+  for (auto& game : games)
+    game->index += 510;
+  PageQueue queue;
+  const std::string html = list_of(games, queue, TableColors{});
+  for (int n = 510; n <= 512; ++n) {
+    const std::string name = game_page_name(n);
+    EXPECT_NE(html.find("<a href=\"" + name + "\">Game " + std::to_string(n) + "</a>"),
+              std::string::npos)
+        << html;
+  }
+  ASSERT_EQ(queue.pages.size(), 3u);
+  EXPECT_EQ(queue.pages[0].output_name, "game_510.html");
+  EXPECT_EQ(page_ids(queue.pages[2].params->c_str()).gameid, 512);
+}
+
 TEST(GameListTable, AnEmptyListIsTheHeadRow) {
   GameList games;
   PageQueue queue;

@@ -44,8 +44,8 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
                      bool show_type) {
   const int width = columns > 0 ? 100 / columns : 0;
   int countdown = columns;
-  int i = 0;
   for (const auto& game : games) {
+    const int i = game->index;
     print_progress("%02i ", i);
     const std::string page = game_page_name(i);
     if (columns > 0) std::fprintf(out, "<td width=%i%%>", width);
@@ -64,7 +64,6 @@ void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, in
       countdown = columns;
       if (columns > 0) std::fprintf(out, "</tr>\n<tr>\n");
     }
-    ++i;
   }
   if (columns > 0) std::fprintf(out, "</tr>\n");
 }

@@ -9,8 +9,9 @@
 #include "site/page_queue.h"
 #include "tables/table_colors.h"
 
-// One link per game to its page (game_page_name), which it queues (queue_game_page);
-// columns > 0 gives a grid of cells, 0 one line per game. Prints "%02i " per game.
+// One link per game to its page (game_page_name of its number, `index`), which it queues
+// (queue_game_page); columns > 0 gives a grid of cells, 0 one line per game. Prints "%02i "
+// per game, with its number.
 void write_game_list(std::FILE* out, const GameList& games, PageQueue& queue, int columns,
                      bool show_type);
 

@@ -1,6 +1,7 @@
 #include "tables/own_player_tables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "stats/game_outcome.h"
 #include "stats/ranking.h"
 #include "tables/all_games_tables.h"
+#include "tables/duration_text.h"
 #include "tables/player_ranking.h"
 
 namespace {
@@ -51,13 +53,12 @@ std::vector<Entry> find_entries(const Game& game, std::string_view name) {
   return entries;
 }
 
-void write_game_row(std::FILE* out, const Game& game, int game_position,
-                    const std::vector<Entry>& entries, PageQueue& queue, const TableColors& colors,
-                    const GameListOptions& options) {
+void write_game_row(std::FILE* out, const Game& game, const std::vector<Entry>& entries,
+                    PageQueue& queue, const TableColors& colors, const GameListOptions& options) {
   const Entry& entry = entries.front();
   const GamePlayer& p = *game.players[static_cast<size_t>(entry.position)];
   open_game_list_row(out, player_team_color(p, colors));
-  write_game_cells(out, game, game_position, options);
+  write_game_cells(out, game, options);
   std::fprintf(out, "<td align=center>%i of %i</td>", entry.place + 1, ranked_player_count(game));
   std::fprintf(out, "<td align=center>%i</td><td align=center>%i</td><td align=center>%i</td>",
                p.frags, p.kills, p.deaths);
@@ -68,7 +69,7 @@ void write_game_row(std::FILE* out, const Game& game, int game_position,
                  game_player_page_name(game.index, entries[k].place).c_str(), k + 1);
   }
   std::fprintf(out, "</td></tr>\n");
-  queue_game_page(queue, game_position);
+  queue_game_page(queue, game.index);
   for (const Entry& e : entries)
     queue_game_player_page(queue, game.index, e.place, e.position);
 }
@@ -88,6 +89,41 @@ void write_own_totals(std::FILE* out, const AllGames& totals, int position,
   std::fprintf(out, "</tr>\n");
 }
 
+namespace {
+
+void write_career_row(std::FILE* out, const char* label, const CareerFigures* figures) {
+  const CareerFigures f = figures ? *figures : CareerFigures();
+  std::fprintf(out, "<tr><td align=left>%s</td>", label);
+  std::fprintf(out, "<td align=center>%lld</td>", static_cast<long long>(f.games));
+  std::fprintf(out, "<td align=center>%lld</td>", static_cast<long long>(f.frags));
+  std::fprintf(out, "<td align=center>%lld</td>", static_cast<long long>(f.kills));
+  std::fprintf(out, "<td align=center>%lld</td>", static_cast<long long>(f.deaths));
+  std::fprintf(out, "<td align=center>%s</td>", career_time_text(f.play_time).c_str());
+  std::fprintf(out, "<td align=center>%lld</td></tr>\n", static_cast<long long>(f.wins));
+}
+
+}  // namespace
+
+std::string career_time_text(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  // duration_text takes 32-bit spans; a career may be longer (68 years of play are not).
+  if (seconds <= INT32_MAX) return duration_text(static_cast<int32_t>(seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFigures* history,
+                      const TableColors& colors) {
+  open_game_list_row(out, colors.head);
+  std::fprintf(out,
+               "<th></th><th>Games</th><th>Frags</th><th>Kills</th><th>Deaths</th>"
+               "<th>Time</th><th>Wins</th></tr>\n");
+  write_career_row(out, "These games", shown);
+  write_career_row(out, "Career", history);
+}
+
 void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
                      const TableColors& colors, const GameListOptions& options) {
   open_game_list_row(out, colors.head);
@@ -100,6 +136,6 @@ void write_own_games(std::FILE* out, const GameList& games, const char* name, Pa
     const int position = options.newest_first ? count - 1 - i : i;
     const Game& game = *games[static_cast<size_t>(position)];
     const std::vector<Entry> entries = find_entries(game, name);
-    if (!entries.empty()) write_game_row(out, game, position, entries, queue, colors, options);
+    if (!entries.empty()) write_game_row(out, game, entries, queue, colors, options);
   }
 }

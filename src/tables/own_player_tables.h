@@ -1,14 +1,17 @@
 #pragma once
 // The tables of one player's own page over all games: the player's row of the all-players
-// table with their place in it, and the games they played, each with links to the game's
-// page and to the player's page of that game. The writers emit rows and cells; the
-// template supplies the table around the tag.
+// table with their place in it, their career beside it, and the games they played, each
+// with links to the game's page and to the player's page of that game. The writers emit
+// rows and cells; the template supplies the table around the tag.
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "log/game.h"
 #include "site/page_queue.h"
 #include "stats/all_games.h"
+#include "stats/careers.h"
 #include "tables/game_list_table.h"
 
 // A head row ("Place" and the head cells of the all-players table) and the row of the
@@ -17,6 +20,16 @@
 // then the all-players cells, the name without a link. The head row is in colors.head.
 void write_own_totals(std::FILE* out, const AllGames& totals, int position,
                       const TableColors& colors, bool fun_colors);
+
+// A span of play of a career as text: duration_text's, hours beyond its range too.
+std::string career_time_text(int64_t seconds);
+
+// A head row "<th></th><th>Games</th><th>Frags</th><th>Kills</th><th>Deaths</th><th>Time</th>
+// <th>Wins</th>" in colors.head, then the row "These games" with the player's figures over
+// the games of the site (shown) and the row "Career" with those over every game kept
+// (history); a row without figures (null) holds zeros. Time as duration_text gives it.
+void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFigures* history,
+                      const TableColors& colors);
 
 // A head row and one row per game of games in which an entry named name took part (not
 // only waited in a tournament): a link to the game page, its date (with options.show_date),

@@ -15,9 +15,10 @@ namespace testing_support {
 // folder cannot be opened.
 inline bool write_site(const GameList& games, const AllGames& totals, const char* formula_text,
                        const std::string& output, const std::string& templates,
-                       int chart_threads = 0, int page_threads = 0) {
+                       int chart_threads = 0, int page_threads = 0,
+                       const PlayerCareers* careers = nullptr) {
   OpenedFolder folder = open_output_folder(output.c_str());
-  return folder.folder && generate_pages(games, totals, formula_text, *folder.folder,
+  return folder.folder && generate_pages(games, totals, careers, formula_text, *folder.folder,
                                          templates.c_str(), chart_threads, page_threads);
 }
 

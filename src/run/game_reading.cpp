@@ -1,0 +1,22 @@
+#include "run/game_reading.h"
+
+#include <sched.h>
+
+#include <thread>
+
+#include "log/console.h"
+#include "log/settings.h"
+
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+bool kept_by_rules(const Game& game) {
+  return game.complete == 1 || settings().keep_all_games;
+}
+
+void print_game_number(const Game& game, int64_t number) {
+  print_progress(game.complete == 1 ? "%02lli " : " %02lli ", static_cast<long long>(number));
+}

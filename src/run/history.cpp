@@ -1,0 +1,583 @@
+#include "run/history.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "log/console.h"
+#include "log/log_games.h"
+#include "log/settings.h"
+#include "run/game_reading.h"
+#include "stats/derived_figures.h"
+#include "stats/game_outcome.h"
+#include "store/stored_lines.h"
+
+namespace {
+
+// A game ended since the last run that read its log, when that run was at most this long
+// ago, gets this run's time as its date.
+constexpr int64_t kDateInterval = 3600;
+
+// Bumped when korvane derives the cached figures of stored games otherwise.
+constexpr int kFiguresVersion = 1;
+
+struct DigestHash {
+  size_t operator()(const Sha256Digest& digest) const {
+    size_t hash;
+    std::memcpy(&hash, digest.data(), sizeof hash);
+    return hash;
+  }
+};
+using DigestSet = std::unordered_set<Sha256Digest, DigestHash>;
+
+// What the caches of a store were made with: korvane's version and the options that change
+// figures.
+std::string cache_key() {
+  const Settings& s = settings();
+  return std::string("korvane ") + kVersion + " figures " + std::to_string(kFiguresVersion) +
+         ": -a " + (s.keep_all_games ? "1" : "0") + " -c " + s.formula_text.value_or("") + " -f " +
+         (s.fun_colors ? "0" : "1") + " -r " + (s.replace_spaces ? "1" : "0");
+}
+
+GameSummary summary_of(const Game& game) {
+  GameSummary summary;
+  summary.map = game.map_name;
+  summary.type = game.game_type;
+  summary.has_exit = game.complete == 1;
+  summary.duration = game.duration;
+  summary.players = ranked_player_count(game);
+  const GameOutcome outcome = game_outcome(game);
+  switch (outcome.kind) {
+    case GameOutcome::kPlayer:
+      summary.winner = game.players[static_cast<size_t>(outcome.player)]->name;
+      break;
+    case GameOutcome::kTeam:
+      summary.winner = outcome.team == kTeamRed ? "Red Team" : "Blue Team";
+      break;
+    case GameOutcome::kDraw:
+      summary.winner = "Draw";
+      break;
+    case GameOutcome::kNobody:
+      break;
+  }
+  return summary;
+}
+
+CareerRow career_row(const CareerFigures& f) {
+  return {f.games, f.frags, f.kills, f.deaths, f.play_time, f.wins};
+}
+
+CareerFigures career_figures(const CareerRow& row) {
+  return {row.games, row.frags, row.kills, row.deaths, row.seconds, row.wins};
+}
+
+// While it lives, what reading prints and counts is dropped: the stored lines of a game
+// were reported when the game was first read.
+class QuietReading {
+ public:
+  QuietReading() : counts_(log_warning_counts()) {}
+  ~QuietReading() { set_log_warning_counts(counts_); }
+  QuietReading(const QuietReading&) = delete;
+  QuietReading& operator=(const QuietReading&) = delete;
+
+ private:
+  std::vector<long> counts_;
+  ConsoleCapture capture_;
+};
+
+// Reads the stored games, in order, on the cores of the run: their lines one after another
+// as one log (each game's lines end where the next game's InitGame line starts, as a game
+// cut by it does), each game handed to take with its row. False when the store failed
+// (its failure says why).
+bool read_stored(HistoryStore& store, const std::vector<StoredGame>& games,
+                 const std::function<void(Game&)>& after_read,
+                 const std::function<void(std::unique_ptr<Game>, const StoredGame&)>& take) {
+  if (games.empty()) return !store.failure();
+  QuietReading quiet;
+  size_t next = 0;    // the next game whose lines are wanted
+  std::string lines;  // the lines being given
+  size_t given = 0;
+  const LogSource source = [&](char* buffer, size_t size) -> size_t {
+    while (given == lines.size()) {
+      if (next == games.size() || store.failure()) return 0;
+      std::optional<std::string> more = store.lines(games[next++]);
+      if (!more) return 0;
+      lines = std::move(*more);
+      given = 0;
+    }
+    const size_t n = std::min(size, lines.size() - given);
+    std::memcpy(buffer, lines.data() + given, n);
+    given += n;
+    return n;
+  };
+  LogGamesReading how;
+  const int cores = usable_cores();
+  how.workers = cores > 1 ? cores : 0;
+  how.after_read = after_read;
+  size_t taken = 0;
+  read_log_games(source, how, [&](std::unique_ptr<Game> game) {
+    if (taken < games.size()) take(std::move(game), games[taken]);
+    ++taken;
+  });
+  if (!store.failure() && taken != games.size())
+    store.damaged("the stored lines give " + std::to_string(taken) + " games instead of " +
+                  std::to_string(games.size()));
+  return !store.failure();
+}
+
+// The local wall-clock time of utc, read as if it were UTC.
+int64_t local_clock(int64_t utc) {
+  const std::time_t t = static_cast<std::time_t>(utc);
+  std::tm fields{};
+  if (!localtime_r(&t, &fields)) return utc;
+  return static_cast<int64_t>(timegm(&fields));
+}
+
+}  // namespace
+
+RunClock run_clock_now() {
+  RunClock clock;
+  clock.utc = static_cast<int64_t>(std::time(nullptr));
+  clock.local = local_clock(clock.utc);
+  return clock;
+}
+
+StoreRun::StoreRun(std::unique_ptr<HistoryStore> store, std::string path, std::string building,
+                   const RunClock& clock)
+    : store_(std::move(store)),
+      path_(std::move(path)),
+      building_(std::move(building)),
+      clock_(clock) {}
+
+StoreRun::~StoreRun() {
+  if (store_) abandon();
+}
+
+bool StoreRun::busy() const {
+  return store_ && store_->busy();
+}
+
+bool StoreRun::report() const {
+  if (store_ && store_->failure()) std::fputs(store_->failure()->c_str(), stderr);
+  return false;
+}
+
+std::unique_ptr<StoreRun> StoreRun::open(const std::string& output_dir, const RunClock& clock,
+                                         bool& busy) {
+  busy = false;
+  const Settings& s = settings();
+  const std::string path = s.store_path.value_or(output_dir + "/" + kStoreName);
+  StoreOptions options;
+  options.no_links = !s.store_path;
+  std::string opened_path = path;
+  std::string building;
+  if (s.rebuild_store) {
+    // The new store is made beside the old one, under a name the next run over the folder
+    // removes when this one is killed, and takes its place once complete.
+    const std::filesystem::path place(path);
+    std::string name =
+        (place.parent_path() / ("." + place.filename().string() + ".korvane-tmp-XXXXXX")).string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+      std::fputs(store_unwritable_message(path, std::strerror(errno)).c_str(), stderr);
+      return nullptr;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    opened_path = name;
+    building = name;
+    options.no_links = false;
+    options.scratch = true;
+  }
+  StoreOpening how;
+  std::string message;
+  std::unique_ptr<HistoryStore> store = HistoryStore::open(opened_path, options, how, message);
+  if (!store) {
+    if (!building.empty()) unlink(building.c_str());
+    busy = how == StoreOpening::busy;
+    std::fputs(message.c_str(), stderr);
+    return nullptr;
+  }
+  std::unique_ptr<StoreRun> run(new StoreRun(std::move(store), path, building, clock));
+  if (!run->prepare_caches()) {
+    busy = run->busy();
+    run->report();
+    run->abandon();
+    return nullptr;
+  }
+  return run;
+}
+
+bool StoreRun::prepare_caches() {
+  HistoryStore& store = *store_;
+  const std::string key = cache_key();
+  const std::optional<std::string> made_with = store.meta("cache");
+  if (store.failure()) return false;
+  if (made_with == key) return true;
+  if (!store.is_new()) {
+    // Another korvane or other options: the summaries and careers of every stored game are
+    // derived anew from their lines (and a game that now has an Exit line gets its number).
+    const std::vector<StoredGame> games = store.every_game();
+    int64_t exit_count = store.count(false);
+    store.clear_caches();
+    Careers careers;
+    read_stored(store, games, {}, [&](std::unique_ptr<Game> game, const StoredGame& row) {
+      store.put_summary(row.id, summary_of(*game));
+      if (game->complete == 1 && !row.number) store.set_number(row.id, exit_count++);
+      if (kept_by_rules(*game)) careers_add_game(careers, *game);
+    });
+    for (const auto& [name, figures] : careers)
+      store.add_career(name, career_row(figures));
+    if (store.failure()) return false;
+    if (!games.empty()) {
+      print_progress(
+          "  figures of %zu stored games derived anew (another korvane, or other "
+          "-a, -c, -f, -r)\n",
+          games.size());
+    }
+  }
+  store.set_meta("cache", key);
+  return !store.failure();
+}
+
+// The reading of one run: the games as the logs give them, in log order.
+struct StoreRun::Reading {
+  // A game read whose end is known only with the next game: one that the next InitGame line
+  // cut (or, at the end of the logs, one still running).
+  struct Open {
+    bool is_new = false;
+    int64_t id = 0;
+    int64_t number_all = 0;
+    std::optional<int64_t> number;
+    bool dated = false;
+    Careers careers;  // its players' figures, once it has ended
+  };
+
+  HistoryStore& store;
+  LogFiles& logs;
+  const RunClock& clock;
+  int max_games;
+  bool all = settings().keep_all_games;
+  ReadGames& read;
+
+  int64_t count_all = 0;                            // numbers given among every game
+  int64_t count_exit = 0;                           // among the games with an Exit line
+  std::map<int64_t, std::unique_ptr<Game>> window;  // the latest games by their number
+  DigestSet known;                                  // the identities stored before this run
+  DigestSet seen;                                   // the identities read in this run
+  std::mutex packs_mutex;                           // packs are made on the reading threads
+  std::unordered_map<const Game*, PackedLines> packs;
+  std::optional<Open> open;
+  Careers added;                                 // the careers of the games stored in this run
+  Careers running;                               // of the game still running, shown but not stored
+  std::vector<std::optional<LogRecord>> before;  // each log as the last run that read it left it
+  std::vector<int64_t> games_end;                // each log's end of its last game that ended
+
+  Reading(HistoryStore& store, LogFiles& logs, const RunClock& clock, int max_games,
+          ReadGames& read)
+      : store(store), logs(logs), clock(clock), max_games(max_games), read(read) {}
+
+  int64_t count() const { return all ? count_all : count_exit; }
+
+  // Keeps game in the window when its number is among the latest, and drops those that no
+  // longer are.
+  void show(std::unique_ptr<Game> game, int64_t number) {
+    game->index = static_cast<int32_t>(number);
+    const int64_t lowest = count() - max_games;
+    if (number >= lowest) window[number] = std::move(game);
+    while (!window.empty() && window.begin()->first < lowest)
+      window.erase(window.begin());
+  }
+
+  // The log that holds the byte before stream offset end, or -1.
+  int log_of(uint64_t end) const {
+    const auto& reads = logs.reads();
+    for (size_t i = 0; i < reads.size(); ++i) {
+      if (reads[i].start < end && end <= reads[i].start + reads[i].size) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // A game ended at stream offset end (its ending line is complete there).
+  void note_end(uint64_t end) {
+    const int i = log_of(end);
+    if (i < 0) return;
+    const int64_t at = static_cast<int64_t>(end - logs.reads()[static_cast<size_t>(i)].start);
+    games_end[static_cast<size_t>(i)] = std::max(games_end[static_cast<size_t>(i)], at);
+  }
+
+  // The date of a game whose end is known once the log holds the bytes before end: the
+  // run's time when those bytes lie past what the last run that read the same file read,
+  // less than an hour ago.
+  std::optional<int64_t> date_of_end(uint64_t end) const {
+    const int i = log_of(end);
+    if (i < 0) return std::nullopt;
+    const LogFiles::Read& now = logs.reads()[static_cast<size_t>(i)];
+    const std::optional<LogRecord>& then = before[static_cast<size_t>(i)];
+    if (!then) return std::nullopt;
+    // The same file: its first bytes as they were (a file truncated and written anew, or
+    // another file under the same inode, starts otherwise).
+    if (then->head_size < 0 || static_cast<uint64_t>(then->head_size) > now.head.size() ||
+        sha256(std::string_view(now.head).substr(0, static_cast<size_t>(then->head_size))) !=
+            then->head) {
+      return std::nullopt;
+    }
+    const int64_t at = static_cast<int64_t>(end - now.start);
+    if (at <= then->size) return std::nullopt;
+    if (clock.utc < then->read_at || clock.utc - then->read_at >= kDateInterval)
+      return std::nullopt;
+    return clock.local;
+  }
+
+  // The game left open ended where the next game's InitGame line starts.
+  void close_open(uint64_t next_begin) {
+    if (!open) return;
+    if (open->is_new) {
+      if (!open->dated) {
+        if (const std::optional<int64_t> date = date_of_end(next_begin + 1)) {
+          store.set_date(open->id, *date);
+          const auto shown = window.find(all ? open->number_all : open->number.value_or(-1));
+          if (shown != window.end()) shown->second->date = date;
+        }
+      }
+      careers_add(added, open->careers);
+    }
+    note_end(next_begin);
+    open.reset();
+  }
+
+  void take(std::unique_ptr<Game> game, GameText text) {
+    PackedLines pack;
+    {
+      std::lock_guard<std::mutex> lock(packs_mutex);
+      auto found = packs.find(game.get());
+      if (found != packs.end()) {
+        pack = std::move(found->second);
+        packs.erase(found);
+      }
+    }
+    close_open(text.begin);
+    if (store.failure()) return;
+    if (!seen.insert(pack.identity).second) {
+      ++read.read_twice;  // the same lines again: the same game
+      return;
+    }
+    const bool kept = kept_by_rules(*game);
+    std::optional<int64_t> number;
+    Careers careers;
+    if (kept) careers_add_game(careers, *game);
+    if (const std::optional<StoredGame> stored = store.find(pack.identity)) {
+      if (!game->date) game->date = stored->date;
+      number = all ? std::optional<int64_t>(stored->number_all) : stored->number;
+      if (text.shut_down) {
+        note_end(text.end);
+      } else {
+        open.emplace();
+      }
+    } else if (!store.failure()) {
+      NewGame row;
+      row.identity = pack.identity;
+      row.number_all = count_all++;
+      if (game->complete == 1) row.number = count_exit++;
+      row.date = game->date;
+      if (!row.date && text.shut_down) row.date = date_of_end(text.end);
+      row.stored = clock.utc;
+      row.line_count = pack.line_count;
+      row.size = pack.size;
+      row.packed = std::move(pack.packed);
+      const int64_t id = store.insert(row);
+      store.put_summary(id, summary_of(*game));
+      game->date = row.date;
+      number = all ? std::optional<int64_t>(row.number_all) : row.number;
+      if (text.shut_down) {
+        careers_add(added, careers);
+        note_end(text.end);
+      } else {
+        open.emplace();
+        open->is_new = true;
+        open->id = id;
+        open->number_all = row.number_all;
+        open->number = row.number;
+        open->dated = row.date.has_value();
+        open->careers = std::move(careers);
+      }
+    }
+    if (kept && number) {
+      ++read.retained;
+      print_game_number(*game, *number);
+      show(std::move(game), *number);
+    } else if (!kept) {
+      ++read.left_out;
+    }
+    // Standard error is buffered: what the games so far printed is shown before the next
+    // one is read, so the console follows the progress game by game.
+    std::fflush(stderr);
+  }
+
+  // After the last game of the logs: a game left open is still running. It is not stored;
+  // shown, it keeps the number it will get when it is.
+  void end_of_logs() {
+    if (!open) return;
+    if (open->is_new) {
+      store.remove(open->id);
+      --count_all;
+      if (open->number) --count_exit;
+      careers_add(running, open->careers);
+    }
+    open.reset();
+  }
+};
+
+bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, ReadGames& read) {
+  HistoryStore& store = *store_;
+  Reading r(store, logs, clock_, max_games, read);
+  r.count_all = store.count(true);
+  r.count_exit = store.count(false);
+  for (const Sha256Digest& identity : store.identities())
+    r.known.insert(identity);
+  for (const LogFiles::Read& log : logs.reads()) {
+    r.before.push_back(
+        store.log_record(static_cast<int64_t>(log.device), static_cast<int64_t>(log.inode)));
+  }
+  r.games_end.assign(logs.reads().size(), -1);
+  if (store.failure()) return report();
+
+  std::fflush(stderr);
+  LogGamesReading how;
+  const int cores = usable_cores();
+  how.workers = cores > 1 ? cores : 0;
+  how.after_read = [formula](Game& game) {
+    if (!kept_by_rules(game)) return;
+    for (auto& player : game.players)
+      derive_player_figures(*player, formula);
+  };
+  // Each game is named by its kept lines where it is read; only a game the store lacks is
+  // packed there too.
+  how.after_text = [&r](Game& game, GameText& text) {
+    PackedLines pack = pack_lines(
+        text.lines, [&r](const Sha256Digest& identity) { return !r.known.count(identity); });
+    text.lines = std::string();
+    std::lock_guard<std::mutex> lock(r.packs_mutex);
+    r.packs[&game] = std::move(pack);
+  };
+  const LogSource source = [&logs](char* buffer, size_t size) { return logs.read(buffer, size); };
+  read_log_games(source, how, [&r](std::unique_ptr<Game> game, GameText text) {
+    r.take(std::move(game), std::move(text));
+  });
+  r.end_of_logs();
+  if (store.failure()) return report();
+
+  // The careers of the games stored now join the store's.
+  for (const auto& [name, figures] : r.added)
+    store.add_career(name, career_row(figures));
+
+  // The games of the history the site shows that the logs did not give.
+  const bool running_shown = !r.window.empty() && r.window.rbegin()->first == r.count();
+  read.history = r.count() + (running_shown ? 1 : 0);
+  const int64_t lowest = std::max<int64_t>(0, read.history - max_games);
+  std::vector<StoredGame> missing;
+  for (const StoredGame& game : store.numbered(r.all, lowest, r.count())) {
+    const int64_t number = r.all ? game.number_all : game.number.value_or(-1);
+    if (!r.window.count(number)) missing.push_back(game);
+  }
+  read_stored(
+      store, missing,
+      [formula](Game& game) {
+        for (auto& player : game.players)
+          derive_player_figures(*player, formula);
+      },
+      [&r](std::unique_ptr<Game> game, const StoredGame& row) {
+        if (!game->date) game->date = row.date;
+        const int64_t number = r.all ? row.number_all : row.number.value_or(-1);
+        game->index = static_cast<int32_t>(number);
+        r.window[number] = std::move(game);
+      });
+  if (store.failure()) return report();
+  for (auto& [number, game] : r.window)
+    read.games.push_back(std::move(game));
+
+  // The careers of the players shown: the store's, and the game still running.
+  for (const auto& game : read.games) {
+    for (const auto& player : game->players) {
+      if (!player->name || read.history_careers.count(*player->name)) continue;
+      CareerFigures figures;
+      if (const std::optional<CareerRow> row = store.career(*player->name))
+        figures = career_figures(*row);
+      read.history_careers[*player->name] = figures;
+    }
+  }
+  careers_add(read.history_careers, r.running);
+
+  // What this run read of each log, for the next run's dates (and where to go on reading).
+  const auto& reads = logs.reads();
+  for (size_t i = 0; i < reads.size(); ++i) {
+    const LogFiles::Read& log = reads[i];
+    LogRecord record;
+    record.device = static_cast<int64_t>(log.device);
+    record.inode = static_cast<int64_t>(log.inode);
+    record.path = log.path;
+    record.head_size = static_cast<int64_t>(log.head.size());
+    record.head = sha256(log.head);
+    record.size = static_cast<int64_t>(log.size);
+    record.games_end = r.games_end[i];
+    if (record.games_end < 0) {
+      const std::optional<LogRecord>& then = r.before[i];
+      const bool same = then && then->head_size <= record.head_size &&
+                        sha256(std::string_view(log.head).substr(
+                            0, static_cast<size_t>(then->head_size))) == then->head;
+      record.games_end = same ? std::min(then->games_end, record.size) : 0;
+    }
+    record.read_at = clock_.utc;
+    store.put_log_record(record);
+  }
+  store.set_meta("last run", std::to_string(clock_.utc));
+  if (store.failure()) return report();
+  return true;
+}
+
+bool StoreRun::commit() {
+  if (!store_->commit()) return report();
+  store_.reset();
+  if (building_.empty()) return true;
+  // The store built anew takes the old one's place; the old one stays beside it.
+  const std::string old = path_ + ".old";
+  struct stat info;
+  if (lstat(path_.c_str(), &info) == 0) {
+    unlink(old.c_str());
+    if (link(path_.c_str(), old.c_str()) != 0) {
+      std::fputs(store_unwritable_message(old, std::strerror(errno)).c_str(), stderr);
+      unlink(building_.c_str());
+      return false;
+    }
+  }
+  if (rename(building_.c_str(), path_.c_str()) != 0) {
+    std::fputs(store_unwritable_message(path_, std::strerror(errno)).c_str(), stderr);
+    unlink(building_.c_str());
+    return false;
+  }
+  building_.clear();
+  return true;
+}
+
+void StoreRun::abandon() {
+  if (store_) store_->abandon();
+  store_.reset();
+  if (!building_.empty()) unlink(building_.c_str());
+  building_.clear();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A run over the history store (store/history_store.h): the games of the logs are read,
+// those the store does not hold yet are stored (a game is stored once it has ended: with
+// its ShutdownGame line, or cut by the next InitGame line), and the site shows the latest
+// games of the history, those read from the logs as read and the older ones read again from
+// their stored lines.
+//
+// Numbers. A game gets its numbers when it is first stored, and keeps them: one among every
+// game (the pages' number with -a), and, for a game with an Exit line, one among those (the
+// pages' number without -a). Each counts from 0 in the order of storing, so a new store
+// over a log of at most -n games numbers the games as the log's place did, and the site is
+// the one a run without the store writes. A game still running at the end of the logs is
+// not stored; with its number to come (the next of the history), it is shown as read.
+//
+// Dates. A game the logs give a date keeps it. Otherwise a game gets the run's time as its
+// date when the run that first stores it finds it ended since the last run that read its
+// log, and that run was less than an hour ago: its ending line lies past what that run read
+// of the same file (the same device and inode, the same first bytes). A game first stored
+// otherwise (a first run over a long log, an older log given again) has no date.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "log/game.h"
+#include "log/log_files.h"
+#include "stats/all_games.h"
+#include "stats/careers.h"
+#include "store/history_store.h"
+#include "tools/zel_cstack.h"
+
+// The run's clock: seconds since 1970, and the same instant as the local wall-clock time
+// read as if it were UTC (what Game::date holds).
+struct RunClock {
+  int64_t utc = 0;
+  int64_t local = 0;
+};
+
+// The clock now.
+RunClock run_clock_now();
+
+// What reading the logs kept and left out, with the history store or without it.
+struct ReadGames {
+  GameList games;           // the games shown, in the order of their numbers
+  int retained = 0;         // games read that the rules keep (complete ones, all with -a)
+  int left_out = 0;         // games read without an Exit line left out (without -a)
+  int read_twice = 0;       // games read again in the same run (counted once)
+  int64_t history = 0;      // games of the history that the rules keep
+  Careers history_careers;  // the careers over them (without the store: the games read)
+};
+
+class StoreRun {
+ public:
+  // Opens the run's store: the file -s names, else kStoreName in the output folder; with
+  // -b a new store made beside it. Null, after printing the line that says why, when it
+  // cannot be used; busy then tells whether another program held it (try again later).
+  static std::unique_ptr<StoreRun> open(const std::string& output_dir, const RunClock& clock,
+                                        bool& busy);
+  ~StoreRun();
+  StoreRun(const StoreRun&) = delete;
+  StoreRun& operator=(const StoreRun&) = delete;
+
+  // Reads the games of the logs into read, storing the new ones, and then the games of the
+  // history that the site shows and that the logs did not give. False, after printing why,
+  // when the store failed.
+  bool read(LogFiles& logs, int max_games, const zel_cstack* formula, ReadGames& read);
+
+  // Makes the run's changes to the store last, after the site is written: a new store
+  // built with -b takes the old one's place (which stays as "<store>.old"). False after
+  // printing why.
+  bool commit();
+
+  // Leaves the store as it was (a run that writes nothing).
+  void abandon();
+
+  // Whether the last failure was another program holding the store.
+  bool busy() const;
+
+ private:
+  struct Reading;
+  StoreRun(std::unique_ptr<HistoryStore> store, std::string path, std::string building,
+           const RunClock& clock);
+  // Derives the caches anew when they were made by another korvane or other options.
+  bool prepare_caches();
+  // Prints the store's failure; false.
+  bool report() const;
+
+  std::unique_ptr<HistoryStore> store_;
+  std::string path_;      // the store's place
+  std::string building_;  // with -b: the new store's file until it takes that place
+  RunClock clock_;
+};

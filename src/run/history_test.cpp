@@ -1,0 +1,478 @@
+// Runs the built korvane with its history store the way a server's cron job meets it: logs
+// rotated away, logs read twice or overlapping, a window of games that slides, dates from
+// the clock (faketime), a run that is killed, and a store that is damaged, newer or cannot
+// be written.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charts/chart_cache.h"
+#include "store/history_store.h"
+#include "testing/command.h"
+#include "testing/folder_files.h"
+#include "testing/sample_logs.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::CommandResult;
+using testing_support::generated_log;
+using testing_support::run_command;
+
+const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
+
+// Runs korvane in folder with the minimal templates and the output folder "site" (TZ=UTC,
+// so that a date is the clock's time); the output is its console.
+CommandResult korvane(const fs::path& folder, const std::string& args,
+                      const std::string& before = "") {
+  return run_command("cd '" + folder.string() + "' && TZ=UTC " + before + KORVANE_BINARY + " -t " +
+                     kTemplates + " -o site " + args + " 2>&1 >/dev/null");
+}
+
+// The written site without the chart cache and the store, which hold times.
+std::map<std::string, std::string> site_of(const fs::path& folder) {
+  auto files = testing_support::files_of(folder / "site");
+  files.erase(kChartCacheName);
+  files.erase(kStoreName);
+  return files;
+}
+
+// The rows sql gives on the store of the site in folder, one a line, columns by " ".
+std::string query(const fs::path& folder, const std::string& sql) {
+  return run_command("sqlite3 -separator ' ' '" + (folder / "site" / kStoreName).string() + "' \"" +
+                     sql + "\"")
+      .output;
+}
+
+// The games of a log, each from its InitGame line on (what comes before the first is
+// dropped).
+std::vector<std::string> games_of(const std::string& log) {
+  std::vector<std::string> games;
+  size_t at = log.find("InitGame:");
+  while (at != std::string::npos) {
+    const size_t start = log.rfind('\n', at) + 1;
+    at = log.find("InitGame:", at + 1);
+    const size_t end = at == std::string::npos ? log.size() : log.rfind('\n', at) + 1;
+    games.push_back(log.substr(start, end - start));
+  }
+  return games;
+}
+
+std::string joined(const std::vector<std::string>& games, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to && i < games.size(); ++i)
+    text += games[i];
+  return text;
+}
+
+// A game of its own on map, ended with Exit and ShutdownGame lines, its player frag times.
+std::string game(const std::string& map, int frags = 1) {
+  std::string text = "  0:00 InitGame: \\sv_hostname\\Host\\g_gametype\\0\\mapname\\" + map +
+                     "\n  0:01 ClientConnect: 0\n  0:01 ClientUserinfoChanged: 0 n\\Ann\\t\\0\n"
+                     "  0:01 ClientConnect: 1\n  0:01 ClientUserinfoChanged: 1 n\\Bob\\t\\0\n";
+  for (int i = 0; i < frags; ++i)
+    text += "  0:0" + std::to_string(2 + i % 7) + " Kill: 0 1 10: Ann killed Bob by MOD_RAILGUN\n";
+  return text + "  0:30 Exit: Fraglimit hit.\n  0:31 ShutdownGame:\n";
+}
+
+// The number after text in the console, or -1.
+int number_after(const std::string& console, const std::string& text) {
+  const size_t at = console.find(text);
+  return at == std::string::npos ? -1 : std::stoi(console.substr(at + text.size()));
+}
+
+// On a new store, a log of at most -n games gives the site a run without the store gives:
+// every page, chart and file (with -a too, and with games cut off and without Exit).
+TEST(History, ANewStoreGivesTheSiteOfTheLogs) {
+  const std::string log =
+      generated_log("--seed 21 --games 14 --players 2-8 --drop 25 --cutoff 20 --bots 30");
+  for (const char* all : {"", "-a "}) {
+    testing_support::TempDir with, without;
+    with.write("games.log", log);
+    without.write("games.log", log);
+    const CommandResult stored = korvane(with.path(), std::string(all) + "games.log");
+    const CommandResult alone = korvane(without.path(), std::string(all) + "-l games.log");
+    EXPECT_EQ(stored.status, 0) << stored.output;
+    EXPECT_EQ(stored.output, alone.output) << all;
+    EXPECT_TRUE(site_of(with.path()) == site_of(without.path())) << all << ": the sites differ";
+    EXPECT_TRUE(fs::exists(with.path() / "site" / kStoreName));
+    EXPECT_FALSE(fs::exists(without.path() / "site" / kStoreName)) << "-l keeps no store";
+  }
+}
+
+// Rotation: the games of a log that the next rotation drops stay in the site, under their
+// numbers, and so does every page of theirs.
+TEST(History, AGameStaysAfterItsLogIsGone) {
+  const std::vector<std::string> games = games_of(generated_log("--seed 22 --games 9 --drop 0"));
+  ASSERT_EQ(games.size(), 9u);
+  testing_support::TempDir dir;
+  dir.write("games.log.1", joined(games, 0, 3));
+  dir.write("games.log", joined(games, 3, 6));
+  ASSERT_EQ(korvane(dir.path(), "games.log.1 games.log").status, 0);
+  const auto first = site_of(dir.path());
+  // logrotate: games.log.1 goes, games.log becomes games.log.1, a new games.log begins.
+  fs::rename(dir.path() / "games.log", dir.path() / "games.log.1");
+  dir.write("games.log", joined(games, 6, 9));
+  const CommandResult run = korvane(dir.path(), "games.log.1 games.log");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(number_after(run.output, "  parsed "), 6) << run.output;
+  const auto second = site_of(dir.path());
+  for (int n = 0; n < 9; ++n) {
+    char page[32];
+    std::snprintf(page, sizeof page, "game_%03i.html", n);
+    ASSERT_TRUE(second.count(page)) << page;
+    if (n < 6) {
+      EXPECT_EQ(second.at(page), first.at(page)) << page << " changed";
+    }
+  }
+  // And the same with the logs gone altogether: the site of the history.
+  fs::remove(dir.path() / "games.log.1");
+  dir.write("games.log", "");
+  EXPECT_EQ(korvane(dir.path(), "games.log").status, 0);
+  EXPECT_TRUE(site_of(dir.path()) == second) << "the history gives the same site";
+}
+
+// The same log twice, or an overlapping rotated pair: each game counts once.
+TEST(History, AGameReadTwiceCountsOnce) {
+  const std::vector<std::string> games = games_of(generated_log("--seed 23 --games 9 --drop 0"));
+  testing_support::TempDir once;
+  once.write("games.log", joined(games, 0, 9));
+  ASSERT_EQ(korvane(once.path(), "games.log").status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> logs;
+    int twice;
+  };
+  const Case cases[] = {
+      {"the same log twice", {joined(games, 0, 9), joined(games, 0, 9)}, 9},
+      {"an overlapping pair", {joined(games, 0, 6), joined(games, 3, 9)}, 3},
+      {"a copy caught by a glob", {joined(games, 0, 9), joined(games, 0, 9), ""}, 9},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    std::string names;
+    for (size_t i = 0; i < c.logs.size(); ++i) {
+      const std::string name = "games.log." + std::to_string(c.logs.size() - i);
+      dir.write(name, c.logs[i]);
+      names += " " + name;
+    }
+    const CommandResult run = korvane(dir.path(), names);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(number_after(run.output, "  parsed "), 9) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find("  " + std::to_string(c.twice) +
+                              " games read more than once counted once\n"),
+              std::string::npos)
+        << c.name << "\n"
+        << run.output;
+    EXPECT_TRUE(site_of(dir.path()) == site_of(once.path())) << c.name << ": the sites differ";
+    EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), "9\n") << c.name;
+  }
+}
+
+// The window of -n slides over the history; a game keeps its number and its page.
+TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
+  testing_support::TempDir dir;
+  std::string log;
+  for (int i = 0; i < 5; ++i)
+    log += game("map" + std::to_string(i), i + 1);
+  dir.write("games.log", log);
+  const CommandResult first = korvane(dir.path(), "-n 3 games.log");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("00 01 02 03 04 \n  parsed 5 games\n  kept the latest 3 of 5 games"),
+            std::string::npos)
+      << first.output;
+  const auto before = site_of(dir.path());
+  EXPECT_FALSE(before.count("game_001.html"));
+  ASSERT_TRUE(before.count("game_004.html"));
+
+  // Two more games; the log rotated away meanwhile.
+  dir.write("games.log", game("map5", 6) + game("map6", 7));
+  const CommandResult second = korvane(dir.path(), "-n 3 games.log");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_NE(second.output.find("05 06 \n  parsed 2 games\n  kept the latest 3 of 7 games"),
+            std::string::npos)
+      << second.output;
+  const auto after = site_of(dir.path());
+  EXPECT_FALSE(after.count("game_003.html")) << "left the window";
+  EXPECT_EQ(after.at("game_004.html"), before.at("game_004.html"))
+      << "the same game, the same page";
+  EXPECT_EQ(after.at("04_00.html"), before.at("04_00.html"));
+  EXPECT_NE(after.at("game_006.html").find("map6"), std::string::npos);
+  EXPECT_NE(after.at("index.html").find("<a href=\"game_004.html\">Game 4</a> on map4"),
+            std::string::npos);
+}
+
+// A game first stored by a run 15 minutes after the last run that read its log has that
+// run's time as its date; a first import, a run more than an hour after, and a game of a
+// log read for the first time have none.
+TEST(History, DatesFromTheClockNeverInvented) {
+  if (run_command("command -v faketime").status != 0) GTEST_SKIP() << "no faketime here";
+  testing_support::TempDir dir;
+  dir.write("games.log", game("a") + game("b"));
+  // The clock starts at the time given and runs on: a date is that time, to the seconds
+  // the run takes.
+  const auto at = [](const char* time) { return std::string("faketime -m '") + time + "' "; };
+  ASSERT_EQ(korvane(dir.path(), "games.log", at("2026-12-15 21:15:00")).status, 0);
+  // Game c ends; game d runs on and is cut by the restart that begins game e, which is
+  // still running.
+  std::ofstream(dir.path() / "games.log", std::ios::app)
+      << game("c") << "  0:00 InitGame: \\mapname\\d\n  0:05 ClientConnect: 0\n"
+      << "  0:00 InitGame: \\mapname\\e\n  0:05 ClientConnect: 0\n  0:06 Exit: Timelimit hit.\n";
+  const CommandResult second = korvane(dir.path(), "-a games.log", at("2026-12-15 21:30:00"));
+  ASSERT_EQ(second.status, 0) << second.output;
+  // 2026-12-15 21:30:00 as seconds since 1970 (the clock's seconds into the run as 'x').
+  EXPECT_EQ(query(dir.path(),
+                  "SELECT number_all, IFNULL(CASE WHEN date - 1797370200 BETWEEN 0 "
+                  "AND 59 THEN 'x' ELSE date END, '-') FROM games ORDER BY id"),
+            "0 -\n1 -\n2 x\n3 x\n")
+      << "the first import has no dates, the running game is not stored";
+  EXPECT_NE(second.output.find("02  03 04 \n  parsed 5 games"), std::string::npos)
+      << "the running game is shown with the number it will get\n"
+      << second.output;
+
+  // The running game ends; the next run is two hours later: no date.
+  std::ofstream(dir.path() / "games.log", std::ios::app) << "  0:07 ShutdownGame:\n";
+  ASSERT_EQ(korvane(dir.path(), "-a games.log", at("2026-12-15 23:30:00")).status, 0);
+  EXPECT_EQ(query(dir.path(), "SELECT number_all, IFNULL(date, '-') FROM games WHERE id > 4"),
+            "4 -\n");
+
+  // A new log (another file) read for the first time gives no date either.
+  fs::rename(dir.path() / "games.log", dir.path() / "games.log.1");
+  dir.write("games.log", game("f"));
+  ASSERT_EQ(korvane(dir.path(), "-a games.log.1 games.log", at("2026-12-15 23:40:00")).status, 0);
+  EXPECT_EQ(query(dir.path(), "SELECT IFNULL(date, '-') FROM games WHERE number_all = 5"), "-\n");
+  // It grows by a game ten minutes later: that one is dated.
+  std::ofstream(dir.path() / "games.log", std::ios::app) << game("g");
+  ASSERT_EQ(korvane(dir.path(), "-a games.log.1 games.log", at("2026-12-15 23:50:00")).status, 0);
+  EXPECT_EQ(query(dir.path(),
+                  "SELECT date - 1797378600 BETWEEN 0 AND 59 FROM games WHERE number_all = 6"),
+            "1\n")
+      << "2026-12-15 23:50:00";
+}
+
+// A run that is killed while it writes leaves the store as it was; the next run stores the
+// games.
+TEST(History, AKilledRunLeavesTheStoreAsItWas) {
+  testing_support::TempDir dir;
+  const std::string log = generated_log("--seed 24 --games 200 --players 8-12 --drop 0");
+  const std::vector<std::string> games = games_of(log);
+  dir.write("games.log", joined(games, 0, 3));
+  ASSERT_EQ(korvane(dir.path(), "games.log").status, 0);
+  const std::string stored = query(dir.path(), "SELECT id, hex(identity) FROM games");
+  dir.write("games.log", log);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    freopen("/dev/null", "w", stderr);
+    execl(KORVANE_BINARY, "korvane", "-t", kTemplates.c_str(), "-o", "site", "games.log",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Killed once it writes pages: the store's transaction holds the new games by then.
+  const fs::path record = dir.path() / "site" / "game_199.html";
+  const auto start = std::chrono::steady_clock::now();
+  while (!fs::exists(record) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+  EXPECT_EQ(query(dir.path(), "SELECT id, hex(identity) FROM games"), stored);
+  const CommandResult next = korvane(dir.path(), "games.log");
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), std::to_string(games.size()) + "\n");
+}
+
+// Every entry under folder with its kind, size and modification time.
+std::map<std::string, std::string> stamps_of(const fs::path& folder) {
+  std::map<std::string, std::string> stamps;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat info;
+    lstat(entry.path().c_str(), &info);
+    stamps[entry.path().lexically_relative(folder).string()] =
+        std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  }
+  return stamps;
+}
+
+// A store that cannot be used: one line that names the file and what to do, status 1, the
+// site and the store as they were; never a crash. -b then builds it anew from the logs.
+TEST(History, ADamagedStoreIsRefusedAndBuiltAnew) {
+  const std::string log = generated_log("--seed 25 --games 8 --drop 0");
+  struct Case {
+    const char* name;
+    std::string sql;    // run on the store, when not empty
+    std::string bytes;  // written into the store at offset, when not empty
+    long offset;
+    long size;  // the store cut to this size, when not negative
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated", "", "", 0, 6000, "' is damaged ("},
+      {"random bytes in its pages", "", std::string(4096, '\x3c'), 8192, -1, "' is damaged ("},
+      {"a table dropped", "DROP TABLE summaries;", "", 0, -1,
+       "' is damaged (its table summaries is missing): restore it from a backup, or build it "
+       "anew from the logs with -b\n"},
+      {"a row changed by hand", "UPDATE games SET lines = zeroblob(100) WHERE number = 5;", "", 0,
+       -1,
+       "' is damaged (the lines of the game stored as 6 are not the game its identity names): "
+       "restore it from a backup, or build it anew from the logs with -b\n"},
+      {"numbers changed by hand", "UPDATE games SET number = 12 WHERE number = 3;", "", 0, -1,
+       "' is damaged (its game numbers have gaps): restore it from a backup, or build it anew "
+       "from the logs with -b\n"},
+      {"a newer korvane's", "PRAGMA user_version = 9;", "", 0, -1,
+       "' was written by a newer korvane (format 9, this one reads format 1): run that korvane, "
+       "or build the store anew from the logs with -b\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    // The games of the store are read again from it: the log holds only the last one.
+    const std::vector<std::string> games = games_of(log);
+    dir.write("games.log", log);
+    ASSERT_EQ(korvane(dir.path(), "games.log").status, 0) << c.name;
+    dir.write("games.log", games.back());
+    const std::string store = (dir.path() / "site" / kStoreName).string();
+    if (!c.sql.empty()) {
+      ASSERT_EQ(run_command("sqlite3 '" + store + "' '" + c.sql + "'").status, 0) << c.name;
+    }
+    if (!c.bytes.empty()) {
+      std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(c.offset);
+      file.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    if (c.size >= 0) fs::resize_file(store, static_cast<uintmax_t>(c.size));
+    const auto before = stamps_of(dir.path() / "site");
+    const CommandResult run = korvane(dir.path(), "games.log");
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+    const std::string line = "history store '" + std::string("site/") + kStoreName + c.message;
+    const size_t at = run.output.find("history store '");
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.output;
+    const std::string said = run.output.substr(at);
+    EXPECT_EQ(said.substr(0, line.size()), line) << c.name;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << c.name << ": one line, the last";
+    EXPECT_EQ(run.output.find("writing HTML"), std::string::npos) << c.name;
+    EXPECT_TRUE(stamps_of(dir.path() / "site") == before) << c.name << ": the folder changed";
+
+    // Built anew from the logs at hand: the old store stays beside it.
+    dir.write("games.log", log);
+    const CommandResult rebuilt = korvane(dir.path(), "-b games.log");
+    EXPECT_EQ(rebuilt.status, 0) << c.name << "\n" << rebuilt.output;
+    EXPECT_TRUE(fs::exists(store + ".old")) << c.name;
+    EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), "8\n") << c.name;
+    EXPECT_EQ(korvane(dir.path(), "games.log").status, 0) << c.name;
+  }
+}
+
+// A store this run may not write: one line, status 1, nothing written.
+TEST(History, AStoreThatCannotBeWrittenIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  testing_support::TempDir dir;
+  dir.write("games.log", game("a") + game("b"));
+  ASSERT_EQ(korvane(dir.path(), "games.log").status, 0);
+  ASSERT_EQ(run_command("chmod -R a+rwX '" + dir.path().string() + "' && chmod 0444 '" +
+                        (dir.path() / "site" / kStoreName).string() + "'")
+                .status,
+            0);
+  std::ofstream(dir.path() / "games.log", std::ios::app) << game("c");
+  const auto before = stamps_of(dir.path() / "site");
+  const CommandResult run =
+      korvane(dir.path(), "games.log", "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(run.output.ends_with(
+      "history store 'site/.korvane-store' cannot be written (Permission denied): let korvane "
+      "write it and its folder, or run without it (-l)\n"))
+      << run.output;
+  EXPECT_TRUE(stamps_of(dir.path() / "site") == before) << "the folder changed";
+}
+
+// The careers over every stored game beside the totals of the games shown.
+TEST(History, CareersOverEveryStoredGame) {
+  testing_support::TempDir dir;
+  const fs::path templates = dir.path() / "templates";
+  fs::create_directories(templates);
+  dir.write("templates/index.html", "<KRV_AP_ALLSTATS>");
+  dir.write("templates/ap_player.html",
+            "<KRV_AP_PLAINNAME>: <KRV_AP_CAREERGAMES> games, <KRV_AP_CAREERFRAGS> frags, "
+            "<KRV_AP_CAREERKILLS> kills, <KRV_AP_CAREERDEATHS> deaths, <KRV_AP_CAREERTIME>, "
+            "<KRV_AP_CAREERWINS> wins\n<table><KRV_AP_CAREERSTATS HEADC=#111111></table>");
+  for (const char* name : {"sg_game.html", "sp_player.html"})
+    dir.write(std::string("templates/") + name, "");
+  const auto run = [&](const std::string& log, const std::string& args) {
+    dir.write("games.log", log);
+    return run_command("cd '" + dir.path().string() +
+                       "' && " KORVANE_BINARY " -t templates -o site " + args + " games.log 2>&1");
+  };
+  ASSERT_EQ(run(game("a", 3) + game("b", 2), "").status, 0);
+  const CommandResult second = run(game("c", 4), "-n 1");
+  ASSERT_EQ(second.status, 0) << second.output;
+  const std::string ann = testing_support::read_file(dir.path() / "site" / "all_Ann.html");
+  EXPECT_NE(ann.find("Ann: 3 games, 9 frags, 9 kills, 0 deaths, 1:27, 3 wins\n"), std::string::npos)
+      << ann;
+  EXPECT_NE(ann.find("<tr bgcolor=\"#111111\"><th></th><th>Games</th><th>Frags</th><th>Kills</th>"
+                     "<th>Deaths</th><th>Time</th><th>Wins</th></tr>\n"
+                     "<tr><td align=left>These games</td><td align=center>1</td>"
+                     "<td align=center>4</td><td align=center>4</td><td align=center>0</td>"
+                     "<td align=center>0:29</td><td align=center>1</td></tr>\n"
+                     "<tr><td align=left>Career</td><td align=center>3</td>"
+                     "<td align=center>9</td><td align=center>9</td><td align=center>0</td>"
+                     "<td align=center>1:27</td><td align=center>3</td></tr>\n"),
+            std::string::npos)
+      << ann;
+  EXPECT_EQ(query(dir.path(),
+                  "SELECT name, games, frags, deaths, seconds, wins FROM players "
+                  "ORDER BY name"),
+            "Ann 3 9 0 87 3\nBob 3 0 9 87 0\n");
+  // Without the store the career is that of the logs read.
+  const CommandResult alone = run(game("c", 4), "-l");
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  EXPECT_NE(testing_support::read_file(dir.path() / "site" / "all_Ann.html")
+                .find("Ann: 1 games, 4 frags, 4 kills, 0 deaths, 0:29, 1 wins\n"),
+            std::string::npos);
+}
+
+// Inside the output folder nothing is written through a link, the store included; the
+// output folder itself may be one.
+TEST(History, LinksAndTheStore) {
+  testing_support::TempDir dir;
+  dir.write("games.log", game("a"));
+  fs::create_directories(dir.path() / "real");
+  fs::create_symlink(dir.path() / "real", dir.path() / "site");
+  EXPECT_EQ(korvane(dir.path(), "games.log").status, 0);
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "real" / kStoreName));
+
+  testing_support::TempDir other;
+  other.write("games.log", game("a"));
+  fs::create_directories(other.path() / "site");
+  const std::string victim = other.write("victim", "not a store");
+  fs::create_symlink(victim, other.path() / "site" / kStoreName);
+  const CommandResult run = korvane(other.path(), "games.log");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.output.ends_with(
+      "history store 'site/.korvane-store' is a symbolic link: korvane writes nothing in the "
+      "output folder through a link; put the store there itself, or give its place with -s\n"))
+      << run.output;
+  EXPECT_EQ(testing_support::read_file(victim), "not a store");
+  // A store placed elsewhere with -s.
+  const CommandResult placed = korvane(other.path(), "-s elsewhere.db games.log");
+  EXPECT_EQ(placed.status, 0) << placed.output;
+  EXPECT_TRUE(fs::is_regular_file(other.path() / "elsewhere.db"));
+}
+
+}  // namespace
