@@ -183,14 +183,20 @@ std::unique_ptr<StoreRun> StoreRun::open(const std::string& output_dir, const Ru
   const std::string path = s.store_path.value_or(output_dir + "/" + kStoreName);
   StoreOptions options;
   options.no_links = !s.store_path;
+  // Every page of the store is checked once a day: a cron run should not read the whole
+  // file for it every quarter of an hour.
+  options.now = clock.utc;
+  options.check_interval = 24 * 3600;
   std::string opened_path = path;
   std::string building;
   if (s.rebuild_store) {
     // The new store is made beside the old one, under a name the next run over the folder
     // removes when this one is killed, and takes its place once complete.
     const std::filesystem::path place(path);
-    std::string name =
-        (place.parent_path() / ("." + place.filename().string() + ".korvane-tmp-XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += place.filename().string();
+    hidden += ".korvane-tmp-XXXXXX";
+    std::string name = (place.parent_path() / hidden).string();
     const int fd = mkstemp(name.data());
     if (fd < 0) {
       std::fputs(store_unwritable_message(path, std::strerror(errno)).c_str(), stderr);

@@ -349,6 +349,11 @@ TEST(History, ADamagedStoreIsRefusedAndBuiltAnew) {
     ASSERT_EQ(korvane(dir.path(), "games.log").status, 0) << c.name;
     dir.write("games.log", games.back());
     const std::string store = (dir.path() / "site" / kStoreName).string();
+    // Every page is checked once a day: as if the last check were a day ago.
+    ASSERT_EQ(
+        run_command("sqlite3 '" + store + "' \"UPDATE meta SET value = '0' WHERE key = 'checked'\"")
+            .status,
+        0);
     if (!c.sql.empty()) {
       ASSERT_EQ(run_command("sqlite3 '" + store + "' '" + c.sql + "'").status, 0) << c.name;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,7 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
     return nullptr;
   }
   const bool empty = !exists || (stat(path.c_str(), &info) == 0 && info.st_size == 0);
+  bool checked_now = empty;  // a new store has nothing to check
 
   sqlite3* db = nullptr;
   // (SQLite's own refusal of links would refuse an output folder that is a link, which the
@@ -188,7 +190,15 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
         break;
       }
     }
-    if (!store->failure_ && check) {
+    bool check_due = check;
+    if (!store->failure_ && check && options.check_interval > 0) {
+      const std::optional<std::string> checked = store->meta("checked");
+      check_due = !checked ||
+                  options.now - std::atoll(checked->c_str()) >= options.check_interval ||
+                  options.now < std::atoll(checked->c_str());
+    }
+    if (!store->failure_ && check_due) {
+      checked_now = true;
       Statement& quick = store->statement("PRAGMA quick_check");
       if (quick.stmt) {
         const int step = sqlite3_step(quick.stmt);
@@ -219,6 +229,7 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
   }
   // A write at once: a store that cannot be written says so before any page is.
   store->set_meta("format", std::to_string(kStoreFormat));
+  if (checked_now) store->set_meta("checked", std::to_string(options.now));
   if (store->failure_) {
     message = *store->failure_;
     how = store->busy_ ? StoreOpening::busy : StoreOpening::refused;

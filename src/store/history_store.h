@@ -57,8 +57,13 @@ struct StoreOptions {
   // A symbolic link at the store's path is refused (inside the output folder nothing is
   // written through a link).
   bool no_links = false;
-  // Every page of the file is checked (PRAGMA quick_check), not only its format and tables.
+  // Every page of the file is checked (PRAGMA quick_check), not only its format and tables,
+  // unless the last such check (meta "checked", in seconds since 1970) is less than
+  // check_interval seconds before now. (A damaged page met otherwise is found when it is
+  // read: SQLite reports it, and every game's lines are checked against its identity.)
   bool check = true;
+  int64_t now = 0;
+  int64_t check_interval = 0;
   // A file that becomes the store only once complete (a store built anew beside the old
   // one): no journal beside it, since a run that ends early throws it away.
   bool scratch = false;

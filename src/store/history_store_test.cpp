@@ -210,6 +210,36 @@ TEST(HistoryStore, ADamagedStoreIsNamedAndRefused) {
   }
 }
 
+// Every page is checked once in check_interval: the first open of a store, then again when
+// the last check is that long ago (a damaged page met in between is found when read).
+TEST(HistoryStore, EveryPageIsCheckedOnceADay) {
+  testing_support::TempDir dir;
+  const std::string path = three_games(dir);
+  const auto open_at = [&](int64_t now, std::string& message) {
+    StoreOptions options;
+    options.now = now;
+    options.check_interval = 86400;
+    StoreOpening how;
+    return HistoryStore::open(path, options, how, message);
+  };
+  std::string message;
+  {
+    auto store = open_at(1000000, message);
+    ASSERT_TRUE(store) << message;
+    EXPECT_TRUE(store->commit());
+  }
+  {
+    // The index of identities, which opening the store does not read.
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(2 * 4096);
+    const std::string bytes(4096, '\x5a');
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_TRUE(open_at(1000000 + 86399, message)) << "checked less than a day ago";
+  EXPECT_FALSE(open_at(1000000 + 86400, message));
+  EXPECT_EQ(message.substr(0, message.find('(')), "history store '" + path + "' is damaged ");
+}
+
 // A row changed by hand is found when it is read: lines that are not the game's, numbers
 // with a gap.
 TEST(HistoryStore, ARowChangedByHandIsDamage) {
