@@ -57,7 +57,7 @@ TEST(HelpAndDocs, EveryOptionOfTheHelpIsInTheReadmeAndTheManualPage) {
 
   for (const char* text :
        {"default 1024", "Html_log", "Templates/framed", "F-((D/2)+(S))", "games.log.1 games.log",
-        "255", "/usr/share/korvane", "PREFIX/share/korvane", ".korvane-store", "STORE.old"}) {
+        "255", "/usr/share/korvane", "PREFIX/share/korvane", "history store", "STORE.old"}) {
     EXPECT_NE(help.find(text), std::string::npos) << "help: " << text;
     EXPECT_NE(readme.find(text), std::string::npos) << "README: " << text;
     EXPECT_NE(manual.find(text), std::string::npos) << "korvane.1: " << text;
