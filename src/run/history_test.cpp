@@ -223,8 +223,11 @@ TEST(History, DatesFromTheClockNeverInvented) {
   testing_support::TempDir dir;
   dir.write("games.log", game("a") + game("b"));
   // The clock starts at the time given and runs on: a date is that time, to the seconds
-  // the run takes.
-  const auto at = [](const char* time) { return std::string("faketime -m '") + time + "' "; };
+  // the run takes. (A build with AddressSanitizer wants its runtime loaded first, and
+  // faketime loads its own before it.)
+  const auto at = [](const char* time) {
+    return std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -m '") + time + "' ";
+  };
   ASSERT_EQ(korvane(dir.path(), "games.log", at("2026-12-15 21:15:00")).status, 0);
   // Game c ends; game d runs on and is cut by the restart that begins game e, which is
   // still running.
