@@ -108,9 +108,6 @@ struct Game {
   int32_t player_count = 0;
   int32_t chat_lines = 0;
   int32_t team_kills = 0;
-  // When the game was played, when that can be known: wall-clock time as seconds since
-  // 1970, made with timegm from the fields of the local time (no zone); none otherwise.
-  std::optional<int64_t> date;
   TeamCounts flag_state{};  // kFlagAtBase, kFlagDropped or the carrier's index
   TeamCounts captures{};
   TeamCounts carrier_kills{};
@@ -133,8 +130,10 @@ struct Game {
   TeamSeries score_times;
   std::vector<std::unique_ptr<GamePlayer>> players;  // one per ClientConnect, in order
   // The game's start on the server's wall clock, as seconds since 1970-01-01 00:00 of that
-  // clock (no time zone: the time as the log writes it), or none when the log gives no
-  // date (an OSP log gives it in its ServerTime line). The end is date + duration.
+  // clock (no time zone: the time as the log writes it, or the local time of the run that
+  // saw the game end, less its duration), or none when it cannot be known (an OSP log gives
+  // it in its ServerTime line; the history store dates a game by the clock of its runs).
+  // The end is date + duration.
   std::optional<int64_t> date;
   // The entry that disconnected last and the client number it had: the Weapon_Stats line
   // OSP writes right after a ClientDisconnect line is that entry's.

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/info_string.h"
 #include "log/server_time.h"
+#include "runtime/console.h"
 
 namespace {
 
@@ -79,24 +79,47 @@ bool is_phase_keyword(std::string_view keyword) {
   return keyword == "Warmup" || keyword == "Game_Start" || keyword == "Game_End";
 }
 
+// A line that a handler reads itself, recorded in text as next_line records the lines it
+// reads, so that the game's text holds every line of the game.
+std::optional<std::string_view> take_line(LogReader& log, GameText* text) {
+  std::optional<std::string_view> taken = log.read_log_line();
+  if (taken && text) {
+    text->lines.append(*taken);
+    text->lines.push_back('\n');
+  }
+  return taken;
+}
+
+// Hands the line taken last back to the reader (and out of text, whose end is still that of
+// the line before).
+void give_back(LogReader& log, std::string_view taken, GameText* text) {
+  log.unread_line();
+  if (text) text->lines.resize(text->lines.size() - taken.size() - 1);
+}
+
 // The ServerTime line of the OSP mod: the wall clock of the line's time, so the game's date is
 // that clock at its start. The date and the time for people follow on lines of their own
-// (tabs end lines); they are taken here. A server that writes them on the line itself gives
-// them as its text.
-void read_server_time(LogReader& log, const LogLine& line, Game& game) {
+// (tabs end lines); they are taken here, and belong to the game's text. A server that writes
+// them on the line itself gives them as its text.
+void read_server_time(LogReader& log, const LogLine& line, Game& game, GameText* text) {
   std::string value;
   if (line.text) {
     // The first word of the text.
     value = *line.text;
     const size_t start = value.find_first_not_of(' ');
     value = value.substr(0, value.find(' ', start == std::string::npos ? 0 : start));
-  } else if (std::optional<std::string_view> next = log.read_log_line()) {
+  } else if (std::optional<std::string_view> next = take_line(log, text)) {
     if (!is_server_time_value(*next)) {
-      log.unread_line();
+      give_back(log, *next, text);
     } else {
       value = *next;
-      std::optional<std::string_view> clock = log.read_log_line();
-      if (clock && !is_server_clock_text(*clock)) log.unread_line();
+      if (text) text->end = log.offset();
+      std::optional<std::string_view> clock = take_line(log, text);
+      if (clock && !is_server_clock_text(*clock)) {
+        give_back(log, *clock, text);
+      } else if (clock && text) {
+        text->end = log.offset();
+      }
     }
   }
   const std::optional<int64_t> date = parse_server_time(value);
@@ -144,7 +167,7 @@ std::unique_ptr<Game> read_game(LogReader& log, GameText* text) {
     } else if (is_phase_keyword(keyword)) {
       continue;
     } else if (keyword == "ServerTime") {
-      read_server_time(log, line, *game);
+      read_server_time(log, line, *game, text);
     } else if (keyword == "InitGame") {
       // The server restarted without closing this game: it ends here, and the line
       // starts the next one.

@@ -57,6 +57,12 @@ class OutputFolder {
   // Drops the files waiting to be put in place: their old files stay.
   void drop_waiting();
 
+  // Removes the temporary files a killed run left at the folder's top (those of a
+  // subfolder go when it is first opened); done once, before the first file is written, or
+  // earlier by a run that makes a temporary file of its own there (a history store built
+  // anew), which must not be taken for one of them.
+  void tidy();
+
   // The stamp of the regular file name directly in the folder; none when it is missing
   // or is anything else (a symbolic link is never followed).
   std::optional<FileStamp> stamp(std::string_view name) const;
@@ -112,9 +118,6 @@ class OutputFolder {
 
   // Removes the recorded file name, found without following links; false when it stays.
   bool remove_recorded(const std::string& name) const;
-  // Before the first file is written: removes the temporary files a killed run left at the
-  // folder's top (those of a subfolder go when it is first opened).
-  void tidy();
   // Writes the names of files about to be put in place into the journal, those that no
   // record or journal names yet; the failure line when that fails (the journal then stays
   // as it was, and the files must not be put in place), empty otherwise. Any thread.

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "log/console.h"
-#include "log/settings.h"
+#include "runtime/console.h"
+#include "runtime/settings.h"
 
 int usable_cores() {
   cpu_set_t set;

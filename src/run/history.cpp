@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "log/console.h"
 #include "log/log_games.h"
-#include "log/settings.h"
 #include "run/game_reading.h"
+#include "runtime/console.h"
+#include "runtime/settings.h"
 #include "stats/derived_figures.h"
 #include "stats/game_outcome.h"
 #include "store/stored_lines.h"
@@ -29,7 +29,8 @@
 namespace {
 
 // A game ended since the last run that read its log, when that run was at most this long
-// ago, gets this run's time as its date.
+// ago, ended at this run's time as far as can be known: its date (its start) is that time
+// less its duration.
 constexpr int64_t kDateInterval = 3600;
 
 // Bumped when korvane derives the cached figures of stored games otherwise.
@@ -146,6 +147,18 @@ int64_t local_clock(int64_t utc) {
   if (!localtime_r(&t, &fields)) return utc;
   return static_cast<int64_t>(timegm(&fields));
 }
+
+// A game read whose end is known only with the next game: one that the next InitGame line
+// cut (or, at the end of the logs, one still running).
+struct OpenGame {
+  bool is_new = false;
+  int64_t id = 0;
+  int64_t number_all = 0;
+  std::optional<int64_t> number;
+  bool dated = false;
+  int32_t duration = 0;  // seconds, to date its start from its end
+  Careers careers;       // its players' figures, once it has ended
+};
 
 }  // namespace
 
@@ -264,17 +277,6 @@ bool StoreRun::prepare_caches() {
 
 // The reading of one run: the games as the logs give them, in log order.
 struct StoreRun::Reading {
-  // A game read whose end is known only with the next game: one that the next InitGame line
-  // cut (or, at the end of the logs, one still running).
-  struct Open {
-    bool is_new = false;
-    int64_t id = 0;
-    int64_t number_all = 0;
-    std::optional<int64_t> number;
-    bool dated = false;
-    Careers careers;  // its players' figures, once it has ended
-  };
-
   HistoryStore& store;
   LogFiles& logs;
   const RunClock& clock;
@@ -289,7 +291,7 @@ struct StoreRun::Reading {
   DigestSet seen;                                   // the identities read in this run
   std::mutex packs_mutex;                           // packs are made on the reading threads
   std::unordered_map<const Game*, PackedLines> packs;
-  std::optional<Open> open;
+  std::optional<OpenGame> open;
   Careers added;                                 // the careers of the games stored in this run
   Careers running;                               // of the game still running, shown but not stored
   std::vector<std::optional<LogRecord>> before;  // each log as the last run that read it left it
@@ -356,7 +358,8 @@ struct StoreRun::Reading {
     if (!open) return;
     if (open->is_new) {
       if (!open->dated) {
-        if (const std::optional<int64_t> date = date_of_end(next_begin + 1)) {
+        if (const std::optional<int64_t> end = date_of_end(next_begin + 1)) {
+          const std::optional<int64_t> date = *end - open->duration;
           store.set_date(open->id, *date);
           const auto shown = window.find(all ? open->number_all : open->number.value_or(-1));
           if (shown != window.end()) shown->second->date = date;
@@ -402,7 +405,10 @@ struct StoreRun::Reading {
       row.number_all = count_all++;
       if (game->complete == 1) row.number = count_exit++;
       row.date = game->date;
-      if (!row.date && text.shut_down) row.date = date_of_end(text.end);
+      if (!row.date && text.shut_down) {
+        if (const std::optional<int64_t> end = date_of_end(text.end))
+          row.date = *end - game->duration;
+      }
       row.stored = clock.utc;
       row.line_count = pack.line_count;
       row.size = pack.size;
@@ -421,6 +427,7 @@ struct StoreRun::Reading {
         open->number_all = row.number_all;
         open->number = row.number;
         open->dated = row.date.has_value();
+        open->duration = game->duration;
         open->careers = std::move(careers);
       }
     }

@@ -12,9 +12,10 @@
 // the one a run without the store writes. A game still running at the end of the logs is
 // not stored; with its number to come (the next of the history), it is shown as read.
 //
-// Dates. A game the logs give a date keeps it. Otherwise a game gets the run's time as its
-// date when the run that first stores it finds it ended since the last run that read its
-// log, and that run was less than an hour ago: its ending line lies past what that run read
+// Dates. A game the logs give a date keeps it. Otherwise a game ended at the run's time, and
+// its date (its start) is that time less its duration, when the run that first stores it
+// finds it ended since the last run that read its log, and that run was less than an hour
+// ago: its ending line lies past what that run read
 // of the same file (the same device and inode, the same first bytes). A game first stored
 // otherwise (a first run over a long log, an older log given again) has no date.
 

@@ -215,8 +215,9 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
             std::string::npos);
 }
 
-// A game first stored by a run 15 minutes after the last run that read its log has that
-// run's time as its date; a first import, a run more than an hour after, and a game of a
+// A game first stored by a run 15 minutes after the last run that read its log ended at
+// that run's time as far as can be known: its date (its start) is that time less its
+// duration; a first import, a run more than an hour after, and a game of a
 // log read for the first time have none.
 TEST(History, DatesFromTheClockNeverInvented) {
   if (run_command("command -v faketime").status != 0) GTEST_SKIP() << "no faketime here";
@@ -238,8 +239,9 @@ TEST(History, DatesFromTheClockNeverInvented) {
   ASSERT_EQ(second.status, 0) << second.output;
   // 2026-12-15 21:30:00 as seconds since 1970 (the clock's seconds into the run as 'x').
   EXPECT_EQ(query(dir.path(),
-                  "SELECT number_all, IFNULL(CASE WHEN date - 1797370200 BETWEEN 0 "
-                  "AND 59 THEN 'x' ELSE date END, '-') FROM games ORDER BY id"),
+                  "SELECT number_all, IFNULL(CASE WHEN date + duration - 1797370200 BETWEEN 0 "
+                  "AND 59 THEN 'x' ELSE date END, '-') FROM games JOIN summaries ON game = id "
+                  "ORDER BY id"),
             "0 -\n1 -\n2 x\n3 x\n")
       << "the first import has no dates, the running game is not stored";
   EXPECT_NE(second.output.find("02  03 04 \n  parsed 5 games"), std::string::npos)
@@ -261,7 +263,8 @@ TEST(History, DatesFromTheClockNeverInvented) {
   std::ofstream(dir.path() / "games.log", std::ios::app) << game("g");
   ASSERT_EQ(korvane(dir.path(), "-a games.log.1 games.log", at("2026-12-15 23:50:00")).status, 0);
   EXPECT_EQ(query(dir.path(),
-                  "SELECT date - 1797378600 BETWEEN 0 AND 59 FROM games WHERE number_all = 6"),
+                  "SELECT date + duration - 1797378600 BETWEEN 0 AND 59 FROM games "
+                  "JOIN summaries ON game = id WHERE number_all = 6"),
             "1\n")
       << "2026-12-15 23:50:00";
 }

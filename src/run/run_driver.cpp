@@ -176,6 +176,9 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
       leave();
       return output.how == FolderOpening::busy ? RunOutcome::output_busy : RunOutcome::failed;
     }
+    // A store built anew is a temporary file of the folder until it takes the old one's
+    // place: what a killed run left goes before it is made, not with it.
+    if (s.rebuild_store) output.folder->tidy();
     bool busy = false;
     store = StoreRun::open(output_dir, run_clock_now(), busy);
     if (!store) {

@@ -245,7 +245,7 @@ TEST(SafeWrites, AClosedConsoleDoesNotEndTheRun) {
   const fs::path out = logs.dir.path() / "site";
   // The reader is gone before the run prints its first line.
   const CommandResult result = run_command(
-      "bash -c \"" + std::string(KORVANE_BINARY) + " -t '" + kTemplates + "' -o '" +
+      "bash -c \"" + std::string(KORVANE_BINARY) + " -l -t '" + kTemplates + "' -o '" +
       out.string() + "' '" + logs.grown.string() +
       "' 2>&1 >/dev/null | true; echo \\${PIPESTATUS[0]}\"");
   EXPECT_EQ(result.output, "0\n");

@@ -22,6 +22,7 @@ TEST(Careers, SumsEntriesByNameAndCountsTheWinningSide) {
   auto team = make_game(3);
   team->server_score[kTeamRed] = 2;
   team->server_score[kTeamBlue] = 5;
+  team->has_server_score = 1;
   add_player(*team, "Ann", 4).team = kTeamRed;
   add_player(*team, "Bob", 2).team = kTeamBlue;
   add_player(*team, "Cid", 0).team = kTeamBlue;

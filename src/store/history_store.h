@@ -18,9 +18,10 @@
 //   games      one row per game: id (order of storing), identity (SHA-256 of its kept
 //              lines), number (its pages' number among the games with an Exit line, NULL
 //              for a game without one), number_all (its number among every game, for -a),
-//              date (local wall-clock time as seconds since 1970, NULL when unknown),
-//              stored (when it was stored, seconds since 1970), line_count, size (bytes of
-//              its kept lines) and lines (the kept lines, zlib-compressed)
+//              date (when it began, local wall-clock time as seconds since 1970, NULL
+//              when unknown), stored (when it was stored, seconds since 1970),
+//              line_count, size (bytes of its kept lines) and lines (the kept lines,
+//              zlib-compressed)
 //   summaries  per game (a cache): map, type (g_gametype), has_exit, duration (seconds),
 //              players (ranked), winner (a player's name, "Red Team", "Blue Team", "Draw")
 //   players    per player name (a cache): games, frags, kills, deaths, seconds (played) and

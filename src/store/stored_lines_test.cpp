@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "log/console.h"
 #include "log/game_reader.h"
+#include "runtime/console.h"
 #include "testing/game_dump.h"
 #include "testing/sample_logs.h"
 #include "testing/temp_dir.h"
