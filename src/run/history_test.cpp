@@ -1,6 +1,6 @@
 // Runs the built korvane with its history store the way a server's cron job meets it: logs
 // rotated away, logs read twice or overlapping, a window of games that slides, dates from
-// the clock (faketime), a run that is killed, and a store that is damaged, newer or cannot
+// the clock, a run that is killed, and a store that is damaged, newer or cannot
 // be written.
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,56 +218,62 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
 
 // A game first stored by a run 15 minutes after the last run that read its log ended at
 // that run's time as far as can be known: its date (its start) is that time less its
-// duration; a first import, a run more than an hour after, and a game of a
-// log read for the first time have none.
+// duration; a first import, a run more than an hour after, and a game of a log read for the
+// first time have none. The runs before are moved back in time in the store (the time each
+// read its logs), so the runs go by the machine's clock (TZ=UTC: the local time is UTC).
 TEST(History, DatesFromTheClockNeverInvented) {
-  if (run_command("command -v faketime").status != 0) GTEST_SKIP() << "no faketime here";
   testing_support::TempDir dir;
-  dir.write("games.log", game("a") + game("b"));
-  // The clock starts at the time given and runs on: a date is that time, to the seconds
-  // the run takes. (A build with AddressSanitizer wants its runtime loaded first, and
-  // faketime loads its own before it.)
-  const auto at = [](const char* time) {
-    return std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -m '") + time + "' ";
+  const auto last_run_ago = [&](int seconds) {
+    query(dir.path(), "UPDATE logs SET read_at = read_at - " + std::to_string(seconds));
   };
-  ASSERT_EQ(korvane(dir.path(), "games.log", at("2026-12-15 21:15:00")).status, 0);
+  // Runs korvane with args, then the query sql, where DURING stands for "the game ended
+  // within the run" (its date plus its duration).
+  const auto run = [&](const std::string& args, const std::string& sql_of_rows) {
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const CommandResult result = korvane(dir.path(), args);
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_EQ(result.status, 0) << result.output;
+    const std::string during =
+        "date + duration BETWEEN " + std::to_string(before) + " AND " + std::to_string(after);
+    std::string sql = sql_of_rows;
+    if (const size_t at = sql.find("DURING"); at != std::string::npos) sql.replace(at, 6, during);
+    return std::make_pair(result, query(dir.path(), sql));
+  };
+  // The games without a date, and those that ended within the run as far as their date
+  // and duration tell.
+  const std::string undated = "SELECT number_all FROM games WHERE date IS NULL ORDER BY id";
+  const std::string ended_during =
+      "SELECT number_all FROM games JOIN summaries ON game = id WHERE DURING";
+
+  dir.write("games.log", game("a") + game("b"));
+  EXPECT_EQ(run("games.log", undated).second, "0\n1\n") << "the first import has no dates";
   // Game c ends; game d runs on and is cut by the restart that begins game e, which is
   // still running.
   std::ofstream(dir.path() / "games.log", std::ios::app)
       << game("c") << "  0:00 InitGame: \\mapname\\d\n  0:05 ClientConnect: 0\n"
       << "  0:00 InitGame: \\mapname\\e\n  0:05 ClientConnect: 0\n  0:06 Exit: Timelimit hit.\n";
-  const CommandResult second = korvane(dir.path(), "-a games.log", at("2026-12-15 21:30:00"));
-  ASSERT_EQ(second.status, 0) << second.output;
-  // 2026-12-15 21:30:00 as seconds since 1970 (the clock's seconds into the run as 'x').
-  EXPECT_EQ(query(dir.path(),
-                  "SELECT number_all, IFNULL(CASE WHEN date + duration - 1797370200 BETWEEN 0 "
-                  "AND 59 THEN 'x' ELSE date END, '-') FROM games JOIN summaries ON game = id "
-                  "ORDER BY id"),
-            "0 -\n1 -\n2 x\n3 x\n")
-      << "the first import has no dates, the running game is not stored";
-  EXPECT_NE(second.output.find("02  03 04 \n  parsed 5 games"), std::string::npos)
+  last_run_ago(900);
+  const auto second = run("-a games.log", ended_during + " ORDER BY id");
+  EXPECT_EQ(second.second, "2\n3\n") << "the running game is not stored";
+  EXPECT_EQ(query(dir.path(), undated), "0\n1\n");
+  EXPECT_NE(second.first.output.find("02  03 04 \n  parsed 5 games"), std::string::npos)
       << "the running game is shown with the number it will get\n"
-      << second.output;
+      << second.first.output;
 
-  // The running game ends; the next run is two hours later: no date.
+  // The running game ends; the next run is two hours after the last: no date.
   std::ofstream(dir.path() / "games.log", std::ios::app) << "  0:07 ShutdownGame:\n";
-  ASSERT_EQ(korvane(dir.path(), "-a games.log", at("2026-12-15 23:30:00")).status, 0);
-  EXPECT_EQ(query(dir.path(), "SELECT number_all, IFNULL(date, '-') FROM games WHERE id > 4"),
-            "4 -\n");
+  last_run_ago(7200);
+  EXPECT_EQ(run("-a games.log", undated).second, "0\n1\n4\n");
 
   // A new log (another file) read for the first time gives no date either.
   fs::rename(dir.path() / "games.log", dir.path() / "games.log.1");
   dir.write("games.log", game("f"));
-  ASSERT_EQ(korvane(dir.path(), "-a games.log.1 games.log", at("2026-12-15 23:40:00")).status, 0);
-  EXPECT_EQ(query(dir.path(), "SELECT IFNULL(date, '-') FROM games WHERE number_all = 5"), "-\n");
+  last_run_ago(600);
+  EXPECT_EQ(run("-a games.log.1 games.log", undated).second, "0\n1\n4\n5\n");
   // It grows by a game ten minutes later: that one is dated.
   std::ofstream(dir.path() / "games.log", std::ios::app) << game("g");
-  ASSERT_EQ(korvane(dir.path(), "-a games.log.1 games.log", at("2026-12-15 23:50:00")).status, 0);
-  EXPECT_EQ(query(dir.path(),
-                  "SELECT date + duration - 1797378600 BETWEEN 0 AND 59 FROM games "
-                  "JOIN summaries ON game = id WHERE number_all = 6"),
-            "1\n")
-      << "2026-12-15 23:50:00";
+  last_run_ago(600);
+  EXPECT_EQ(run("-a games.log.1 games.log", ended_during + " AND number_all = 6").second, "6\n");
 }
 
 // A run that is killed while it writes leaves the store as it was; the next run stores the
