@@ -50,7 +50,8 @@ TEST(LogGenerator, KorvaneReadsItWithOnlyTheMeantWarnings) {
   std::string line;
   const std::regex expected(
       "(( ?[0-9][0-9] )*(Unknown item :  [0-9]+ (item_armor_jacket|weapon_grapplinghook|"
-      "item_botroam)|Unknown Key-Word : -)?)|  parsed 12 games|  using [0-9]+ MB [0-9]{6} bytes "
+      "item_botroam)|Unknown Key-Word : -)?)|  parsed 12 games, 12 new|  using [0-9]+ MB [0-9]{6} "
+      "bytes "
       "of memory|  maps.txt not read: No such file or directory; long map names off");
   while (std::getline(lines, line))
     EXPECT_TRUE(std::regex_match(line, expected)) << line;

@@ -3,6 +3,8 @@
 // exactly as if they had been concatenated, so that a game may run across the boundary of
 // a rotated pair ("games.log.1 games.log"). A file that cannot be opened or read is left
 // out (the rest of it, from the failed read on) and noted; the others are still read.
+// A file may be read from a later offset on (what an earlier run read of it is not read
+// again): its bytes from there stand in the stream where the whole file would.
 
 #include <sys/types.h>
 
@@ -33,9 +35,10 @@ class LogFiles {
     std::string path;
     dev_t device = 0;  // the file's identity while it lives, whatever its name
     ino_t inode = 0;
-    uint64_t start = 0;  // the offset of its first byte in the bytes of all the logs
-    uint64_t size = 0;   // its bytes read so far (up to a failed read)
-    std::string head;    // its first bytes read, up to kHeadSize
+    uint64_t start = 0;  // the offset in the bytes of all the logs of its first byte read
+    uint64_t from = 0;   // the offset in the file of its first byte read (0: its start)
+    uint64_t size = 0;   // its bytes read so far from there (up to a failed read)
+    std::string head;    // its first bytes when it was opened, up to kHeadSize
   };
   static constexpr size_t kHeadSize = 1024;
 
@@ -62,6 +65,18 @@ class LogFiles {
   // happened.
   const std::vector<Failure>& failures() const { return failures_; }
 
+  // Before the stream reads anything: the log at position index of reads() is read from
+  // offset on. False (and it is read from its start) when the file cannot go there.
+  bool start_at(size_t index, uint64_t offset);
+
+  // Before the stream reads anything: the log at position index of reads() is not read at
+  // all (a file given again under another name). False when it is too late.
+  bool leave_out(size_t index);
+
+  // The size bytes of the log at position index of reads() from offset on, as the file
+  // holds them now; fewer when it ends before (or cannot be read).
+  std::string bytes_at(size_t index, uint64_t offset, size_t size) const;
+
   // The next bytes of the files for the stream: up to size bytes into buffer, 0 after the
   // last file.
   size_t read(char* buffer, size_t size);
@@ -70,7 +85,8 @@ class LogFiles {
   struct Open {
     std::string path;
     int fd;
-    off_t offset = 0;  // the bytes read so far
+    off_t offset = 0;  // where the next read starts in the file
+    bool left_out = false;
   };
   std::vector<Open> files_;
   std::vector<std::string> opened_;

@@ -80,6 +80,32 @@ TEST(LogFiles, WhatWasReadOfEachFile) {
   }
 }
 
+// A log read from a later offset gives its bytes from there, in its place among the others,
+// and one left out none;
+// its first bytes and any of its bytes stay at hand, also once the stream is past it.
+TEST(LogFiles, ALogReadFromAnOffset) {
+  testing_support::TempDir dir;
+  const std::string first = "0123456789", second = "abcdefghij", third = "ABC";
+  LogFiles files({dir.write("a", first), dir.write("b", second), dir.write("c", third),
+                  dir.write("d", "left out")});
+  ASSERT_TRUE(files.start_at(1, 4));
+  ASSERT_TRUE(files.leave_out(3));
+  EXPECT_FALSE(files.start_at(7, 0)) << "no such log";
+  EXPECT_EQ(all_bytes(files), first + "efghij" + third);
+  EXPECT_FALSE(files.start_at(0, 2)) << "too late: the stream has read it";
+  const auto& reads = files.reads();
+  EXPECT_EQ(reads[1].from, 4u);
+  EXPECT_EQ(reads[1].start, 10u);
+  EXPECT_EQ(reads[1].size, 6u);
+  EXPECT_EQ(reads[2].start, 16u);
+  EXPECT_EQ(reads[1].head, second) << "its first bytes, though they were not read";
+  EXPECT_EQ(files.bytes_at(1, 2, 3), "cde");
+  EXPECT_EQ(files.bytes_at(0, 8, 5), "89") << "cut at its end";
+  EXPECT_EQ(reads[3].size, 0u);
+  EXPECT_TRUE(files.failures().empty());
+  EXPECT_EQ(files.bytes_at(4, 0, 5), "") << "no such log";
+}
+
 TEST(LogFiles, ALineAcrossTwoFilesIsOneLine) {
   testing_support::TempDir dir;
   LogFiles files({dir.write("games.log.1", "  0:00 Ini"), dir.write("games.log", "tGame: x\n")});

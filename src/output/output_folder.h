@@ -143,8 +143,8 @@ class OutputFolder {
   // names.
   PendingFiles waiting_;
   std::vector<std::string> waiting_names_;
-  bool made_ = false;          // open_output_folder created the folder
-  bool lock_made_ = false;     // and its lock file
+  bool made_ = false;       // open_output_folder created the folder
+  bool lock_made_ = false;  // and its lock file
 };
 
 enum class FolderOpening {

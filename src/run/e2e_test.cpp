@@ -13,8 +13,8 @@
 #include <string>
 
 #include "charts/chart_cache.h"
-#include "runtime/settings.h"
 #include "run/run_driver.h"
+#include "runtime/settings.h"
 #include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
@@ -145,6 +145,8 @@ TEST(EndToEnd, BufferedConsoleIsTheTextOfAnUnbufferedRun) {
       testing_support::run_command("cd '" + dir.path().string() + "' && " KORVANE_BINARY " -t '" +
                                    templates + "' -o site damaged.log 2>&1 >/dev/null");
   Result buffered{run.output, run.status, ""};
+  // The run below reads the log as anew: the store would have it read only what is new.
+  std::filesystem::remove(dir.path() / "site" / kStoreName);
 
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());

@@ -234,17 +234,18 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
        {{"games.log", ""}},
        "games.log",
        "  maps.txt not read: No such file or directory; long map names off\n"
-       "\n  parsed 0 games\nno game in 'games.log': nothing written to 'site'\n"},
+       "\n  parsed 0 games, 0 new\nno game in 'games.log': nothing written to 'site'\n"},
       {"rotated pair, both empty",
        {{"games.log.1", ""}, {"games.log", " 0:00 ------\n"}},
        "games.log.1 games.log",
        "  maps.txt not read: No such file or directory; long map names off\n"
-       "\n  parsed 0 games\nno game in 'games.log.1', 'games.log': nothing written to 'site'\n"},
+       "\n  parsed 0 games, 0 new\nno game in 'games.log.1', 'games.log': nothing written to "
+       "'site'\n"},
       {"no game with an Exit line",
        {{"games.log", no_exit + no_exit}},
        "games.log",
        "  maps.txt not read: No such file or directory; long map names off\n"
-       "\n  parsed 0 games\n  2 games without an Exit line left out (-a keeps them)\n"
+       "\n  parsed 0 games, 0 new\n  2 games without an Exit line left out (-a keeps them)\n"
        "no game with an Exit line in 'games.log' (2 without one; -a keeps them): nothing "
        "written to 'site'\n"},
       {"a log absent, the other empty",
@@ -252,7 +253,7 @@ TEST(GrowingLog, ARunThatKeepsNoGameLeavesTheSiteAsItWas) {
        "games.log.1 games.log",
        "failed to open 'games.log.1'\n  No such file or directory\n"
        "  maps.txt not read: No such file or directory; long map names off\n"
-       "\n  parsed 0 games\nno game in 'games.log': nothing "
+       "\n  parsed 0 games, 0 new\nno game in 'games.log': nothing "
        "written to 'site'\n"},
   };
   for (const Case& c : cases) {

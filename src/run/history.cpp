@@ -13,12 +13,15 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "log/log_games.h"
+#include "log/log_line.h"
+#include "log/log_reader.h"
 #include "run/game_reading.h"
 #include "runtime/console.h"
 #include "runtime/settings.h"
@@ -140,6 +143,50 @@ bool read_stored(HistoryStore& store, const std::vector<StoredGame>& games,
   return !store.failure();
 }
 
+// Whether the log now starts with the bytes it started with when then was recorded.
+bool same_head(const LogFiles::Read& now, const LogRecord& then) {
+  return then.head_size >= 0 && static_cast<uint64_t>(then.head_size) <= now.head.size() &&
+         sha256(std::string_view(now.head).substr(0, static_cast<size_t>(then.head_size))) ==
+             then.head;
+}
+
+// The digest of the bytes of log index before end that a record keeps (games_tail).
+Sha256Digest tail_before(const LogFiles& logs, size_t index, int64_t end) {
+  const int64_t size = std::min(end, kLogTailSize);
+  return sha256(logs.bytes_at(index, static_cast<uint64_t>(end - size), static_cast<size_t>(size)));
+}
+
+// Whether log index holds, up to the end of the last game then recorded, the bytes it held:
+// its first bytes and those before that end are the same. (A file truncated in place,
+// another file under the same inode, or one edited before that end differs in one of them
+// or ends before it.)
+bool same_up_to_games_end(const LogFiles& logs, size_t index, const LogRecord& then) {
+  if (then.games_end <= 0 || !same_head(logs.reads()[index], then)) return false;
+  const int64_t size = std::min(then.games_end, kLogTailSize);
+  const std::string tail =
+      logs.bytes_at(index, static_cast<uint64_t>(then.games_end - size), static_cast<size_t>(size));
+  return static_cast<int64_t>(tail.size()) == size && sha256(tail) == then.games_tail;
+}
+
+// Whether the bytes of log index from offset on may leave a game open at its end, to go on
+// in the next log: they hold an InitGame line, or end inside a line.
+bool may_end_in_a_game(const LogFiles& logs, size_t index, uint64_t offset) {
+  uint64_t at = offset;
+  char last = '\n';
+  LogReader reader([&](char* buffer, size_t size) -> size_t {
+    const std::string bytes = logs.bytes_at(index, at, size);
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    at += bytes.size();
+    if (!bytes.empty()) last = bytes.back();
+    return bytes.size();
+  });
+  LogLine line;
+  while (const std::optional<std::string_view> text = reader.read_log_line()) {
+    if (parse_log_line(*text, line) && line.keyword == "InitGame") return true;
+  }
+  return last != '\n';
+}
+
 // The local wall-clock time of utc, read as if it were UTC.
 int64_t local_clock(int64_t utc) {
   const std::time_t t = static_cast<std::time_t>(utc);
@@ -156,6 +203,7 @@ struct OpenGame {
   int64_t number_all = 0;
   std::optional<int64_t> number;
   bool dated = false;
+  bool kept = false;     // by the rules
   int32_t duration = 0;  // seconds, to date its start from its end
   Careers careers;       // its players' figures, once it has ended
 };
@@ -322,11 +370,17 @@ struct StoreRun::Reading {
     return -1;
   }
 
+  // Where stream offset end lies in log i.
+  int64_t in_log(int i, uint64_t end) const {
+    const LogFiles::Read& log = logs.reads()[static_cast<size_t>(i)];
+    return static_cast<int64_t>(end - log.start + log.from);
+  }
+
   // A game ended at stream offset end (its ending line is complete there).
   void note_end(uint64_t end) {
     const int i = log_of(end);
     if (i < 0) return;
-    const int64_t at = static_cast<int64_t>(end - logs.reads()[static_cast<size_t>(i)].start);
+    const int64_t at = in_log(i, end);
     games_end[static_cast<size_t>(i)] = std::max(games_end[static_cast<size_t>(i)], at);
   }
 
@@ -341,12 +395,8 @@ struct StoreRun::Reading {
     if (!then) return std::nullopt;
     // The same file: its first bytes as they were (a file truncated and written anew, or
     // another file under the same inode, starts otherwise).
-    if (then->head_size < 0 || static_cast<uint64_t>(then->head_size) > now.head.size() ||
-        sha256(std::string_view(now.head).substr(0, static_cast<size_t>(then->head_size))) !=
-            then->head) {
-      return std::nullopt;
-    }
-    const int64_t at = static_cast<int64_t>(end - now.start);
+    if (!same_head(now, *then)) return std::nullopt;
+    const int64_t at = in_log(i, end);
     if (at <= then->size) return std::nullopt;
     if (clock.utc < then->read_at || clock.utc - then->read_at >= kDateInterval)
       return std::nullopt;
@@ -385,6 +435,7 @@ struct StoreRun::Reading {
     if (store.failure()) return;
     if (!seen.insert(pack.identity).second) {
       ++read.read_twice;  // the same lines again: the same game
+      if (text.shut_down) note_end(text.end);
       return;
     }
     const bool kept = kept_by_rules(*game);
@@ -417,6 +468,7 @@ struct StoreRun::Reading {
       store.put_summary(id, summary_of(*game));
       game->date = row.date;
       number = all ? std::optional<int64_t>(row.number_all) : row.number;
+      if (kept) ++read.added;
       if (text.shut_down) {
         careers_add(added, careers);
         note_end(text.end);
@@ -428,6 +480,7 @@ struct StoreRun::Reading {
         open->number = row.number;
         open->dated = row.date.has_value();
         open->duration = game->duration;
+        open->kept = kept;
         open->careers = std::move(careers);
       }
     }
@@ -451,6 +504,7 @@ struct StoreRun::Reading {
       store.remove(open->id);
       --count_all;
       if (open->number) --count_exit;
+      if (open->kept) --read.added;
       careers_add(running, open->careers);
     }
     open.reset();
@@ -470,6 +524,31 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   }
   r.games_end.assign(logs.reads().size(), -1);
   if (store.failure()) return report();
+
+  // Only what the logs gained is read: a log the store knows goes on from the end of its
+  // last game that ended, when it holds the same bytes up to there (so a log renamed by a
+  // rotation is found under its new name). One truncated in place, replaced or changed
+  // before that end is read from its start; a game read again is known by its identity
+  // anyway. A file given twice is read once. A game may run from one log into the next
+  // (a pair rotated while it ran): a log after one that may end inside a game is read
+  // from its start, as that game's lines go on there.
+  const std::vector<LogFiles::Read>& reads = logs.reads();
+  std::vector<bool> again(reads.size(), false);
+  bool open_before = false;  // the bytes before the log may end inside a game
+  for (size_t i = 0; i < reads.size(); ++i) {
+    for (size_t j = 0; j < i && !again[i]; ++j)
+      again[i] = reads[j].device == reads[i].device && reads[j].inode == reads[i].inode;
+    if (again[i]) {
+      logs.leave_out(i);
+    } else if (!open_before && r.before[i] && same_up_to_games_end(logs, i, *r.before[i]) &&
+               logs.start_at(i, static_cast<uint64_t>(r.before[i]->games_end))) {
+      open_before = i + 1 < reads.size() &&
+                    may_end_in_a_game(logs, i, static_cast<uint64_t>(r.before[i]->games_end));
+    } else {
+      // Read from its start: what its end holds is known only once it is read.
+      open_before = true;
+    }
+  }
 
   std::fflush(stderr);
   LogGamesReading how;
@@ -537,9 +616,9 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   }
   careers_add(read.history_careers, r.running);
 
-  // What this run read of each log, for the next run's dates (and where to go on reading).
-  const auto& reads = logs.reads();
+  // What this run read of each log, for the next run's dates and where it goes on reading.
   for (size_t i = 0; i < reads.size(); ++i) {
+    if (again[i]) continue;
     const LogFiles::Read& log = reads[i];
     LogRecord record;
     record.device = static_cast<int64_t>(log.device);
@@ -547,14 +626,17 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
     record.path = log.path;
     record.head_size = static_cast<int64_t>(log.head.size());
     record.head = sha256(log.head);
-    record.size = static_cast<int64_t>(log.size);
-    record.games_end = r.games_end[i];
-    if (record.games_end < 0) {
-      const std::optional<LogRecord>& then = r.before[i];
-      const bool same = then && then->head_size <= record.head_size &&
-                        sha256(std::string_view(log.head).substr(
-                            0, static_cast<size_t>(then->head_size))) == then->head;
-      record.games_end = same ? std::min(then->games_end, record.size) : 0;
+    record.size = static_cast<int64_t>(log.from + log.size);
+    if (r.games_end[i] >= 0) {
+      record.games_end = r.games_end[i];
+      record.games_tail = tail_before(logs, i, record.games_end);
+    } else if (log.from > 0) {
+      // No game ended in what was read: the last one that did is where it was.
+      record.games_end = r.before[i]->games_end;
+      record.games_tail = r.before[i]->games_tail;
+    } else {
+      record.games_end = 0;
+      record.games_tail = tail_before(logs, i, 0);
     }
     record.read_at = clock_.utc;
     store.put_log_record(record);

@@ -45,6 +45,7 @@ RunClock run_clock_now();
 struct ReadGames {
   GameList games;           // the games shown, in the order of their numbers
   int retained = 0;         // games read that the rules keep (complete ones, all with -a)
+  int added = 0;            // of those, the games new to the history (all without the store)
   int left_out = 0;         // games read without an Exit line left out (without -a)
   int read_twice = 0;       // games read again in the same run (counted once)
   int64_t history = 0;      // games of the history that the rules keep

@@ -14,7 +14,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,7 +131,9 @@ TEST(History, AGameStaysAfterItsLogIsGone) {
   dir.write("games.log", joined(games, 6, 9));
   const CommandResult run = korvane(dir.path(), "games.log.1 games.log");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(number_after(run.output, "  parsed "), 6) << run.output;
+  EXPECT_NE(run.output.find("  parsed 3 games, 3 new\n"), std::string::npos)
+      << "games.log.1 is read on from where the last run stopped\n"
+      << run.output;
   const auto second = site_of(dir.path());
   for (int n = 0; n < 9; ++n) {
     char page[32];
@@ -183,6 +187,180 @@ TEST(History, AGameReadTwiceCountsOnce) {
   }
 }
 
+// A run reads only what the logs gained since the last one, over logs that a server,
+// logrotate or an admin changed in between: after the last run the store holds every game
+// once, none lost, in the order of a fresh run over the same games, and the site is that
+// run's.
+TEST(History, IncrementalRunsGiveTheHistoryOfAFreshRun) {
+  const std::vector<std::string> g = games_of(generated_log("--seed 26 --games 8 --drop 0"));
+  ASSERT_EQ(g.size(), 8u);
+  // Game 3 while it runs, and the rest of it.
+  const size_t cut = g[3].find('\n', g[3].size() / 2) + 1;
+  const std::string g3_begun = g[3].substr(0, cut), g3_rest = g[3].substr(cut);
+  // Game 1 with one of its lines twice: a log edited by hand.
+  std::string g1_edited = g[1];
+  const size_t item = g1_edited.find(" Item: ");
+  ASSERT_NE(item, std::string::npos);
+  const size_t line = g1_edited.rfind('\n', item) + 1;
+  g1_edited.insert(line, g1_edited.substr(line, g1_edited.find('\n', item) + 1 - line));
+
+  struct Dir {
+    fs::path path;
+    std::string name;
+    // A run that must succeed; its console.
+    std::string run(const std::string& args) const {
+      const CommandResult result = korvane(path, args);
+      EXPECT_EQ(result.status, 0) << name << ": " << args << "\n" << result.output;
+      return result.output;
+    }
+    void append(const std::string& file, const std::string& text) const {
+      std::ofstream(path / file, std::ios::app | std::ios::binary) << text;
+    }
+    // Written in place: the same file (inode), truncated first.
+    void write(const std::string& file, const std::string& text) const {
+      std::ofstream(path / file, std::ios::trunc | std::ios::binary) << text;
+    }
+    // What the console counts.
+    void expect_parsed(const std::string& output, const std::string& counted) const {
+      EXPECT_NE(output.find("\n  parsed " + counted + "\n"), std::string::npos)
+          << name << ": not '" << counted << "'\n"
+          << output;
+    }
+  };
+  struct Case {
+    const char* name;
+    // The runs and what happens to the logs between them; the games of the history after
+    // them, in the order they were first stored.
+    std::function<std::vector<std::string>(const Dir&)> runs;
+  };
+  const Case cases[] = {
+      {"rotation by rename",
+       [&](const Dir& d) {
+         d.write("games.log", g[0] + g[1] + g[2] + g3_begun);
+         d.expect_parsed(d.run("games.log"), "3 games, 3 new");
+         d.append("games.log", g3_rest + g[4]);
+         d.expect_parsed(d.run("games.log"), "2 games, 2 new");
+         // logrotate renames the log; the server writes on into it until it restarts,
+         // and then into a new log.
+         fs::rename(d.path / "games.log", d.path / "games.log.1");
+         d.append("games.log.1", g[5]);
+         d.write("games.log", g[6]);
+         d.expect_parsed(d.run("games.log.1 games.log"), "2 games, 2 new");
+         d.expect_parsed(d.run("games.log.1 games.log"), "0 games, 0 new");
+         return std::vector<std::string>{g[0], g[1], g[2], g[3], g[4], g[5], g[6]};
+       }},
+      {"copytruncate",
+       [&](const Dir& d) {
+         d.write("games.log", g[0] + g[1] + g[2] + g3_begun);
+         d.expect_parsed(d.run("games.log"), "3 games, 3 new");
+         // The log copied and cut while game 3 runs: its rest goes into the cut log.
+         fs::copy_file(d.path / "games.log", d.path / "games.log.1");
+         d.write("games.log", g3_rest + g[4]);
+         d.expect_parsed(d.run("games.log.1 games.log"), "5 games, 2 new");
+         d.append("games.log", g[5]);
+         d.expect_parsed(d.run("games.log.1 games.log"), "3 games, 1 new");
+         return std::vector<std::string>{g[0], g[1], g[2], g[3], g[4], g[5]};
+       }},
+      {"a replaced log",
+       [&](const Dir& d) {
+         d.write("games.log", g[0] + g[1] + g[2]);
+         d.expect_parsed(d.run("games.log"), "3 games, 3 new");
+         // Another file in its place, then other bytes in the same file.
+         d.write("games.log.new", g[2] + g[3] + g[4]);
+         fs::rename(d.path / "games.log.new", d.path / "games.log");
+         d.expect_parsed(d.run("games.log"), "3 games, 2 new");
+         d.write("games.log", g[5] + g[6] + g[7] + g[0]);
+         d.expect_parsed(d.run("games.log"), "4 games, 3 new");
+         return std::vector<std::string>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]};
+       }},
+      {"a log edited before the stored point",
+       [&](const Dir& d) {
+         d.write("games.log", g[0] + g[1] + g[2]);
+         d.expect_parsed(d.run("games.log"), "3 games, 3 new");
+         d.write("games.log", g[0] + g1_edited + g[2] + g[3]);
+         d.expect_parsed(d.run("games.log"), "4 games, 2 new");
+         return std::vector<std::string>{g[0], g[1], g[2], g1_edited, g[3]};
+       }},
+      {"a log given twice",
+       [&](const Dir& d) {
+         d.write("games.log", g[0] + g[1] + g[2] + g3_begun);
+         d.expect_parsed(d.run("games.log games.log"), "3 games, 3 new");
+         d.append("games.log", g3_rest + g[4]);
+         d.expect_parsed(d.run("games.log games.log"), "2 games, 2 new");
+         return std::vector<std::string>{g[0], g[1], g[2], g[3], g[4]};
+       }},
+  };
+  const std::string rows = "SELECT number, number_all, hex(identity) FROM games ORDER BY id";
+  for (const Case& c : cases) {
+    testing_support::TempDir dir, fresh;
+    const std::vector<std::string> history = c.runs(Dir{dir.path(), c.name});
+    fresh.write("games.log", joined(history, 0, history.size()));
+    ASSERT_EQ(korvane(fresh.path(), "games.log").status, 0) << c.name;
+    EXPECT_EQ(query(dir.path(), rows), query(fresh.path(), rows)) << c.name;
+    EXPECT_TRUE(site_of(dir.path()) == site_of(fresh.path())) << c.name << ": the sites differ";
+  }
+}
+
+// A page's text with the clock's date and time of the run (dd.mm.yyyy, hh:mm:ss) set aside.
+std::string without_clock(const std::string& page) {
+  static const std::regex clock("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}|[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(page, clock, "(clock)");
+}
+
+// A run that reads on from where the last one stopped writes the site a fresh run over the
+// same history writes, every byte but the clock's, with each template folder, with and
+// without -a, on a generated log (games cut off, games without Exit) and on the real log.
+// (The games it stores get no date from the clock here: the last run is made to lie two
+// hours back.)
+TEST(History, AnIncrementalRunWritesTheSiteOfAFreshRun) {
+  struct Log {
+    const char* name;
+    std::string text;
+  };
+  std::vector<Log> logs = {
+      {"generated", generated_log("--seed 27 --games 12 --players 2-8 --drop 25 --cutoff 20 "
+                                  "--bots 30 --types dm,tdm,ctf")}};
+  if (fs::exists(testing_support::kRealLog))
+    logs.push_back({"real", testing_support::read_file(testing_support::kRealLog)});
+  const std::string template_folders[] = {KORVANE_SOURCE_DIR "/Templates/framed",
+                                          KORVANE_SOURCE_DIR "/testdata/templates/plain",
+                                          kTemplates};
+  for (const Log& log : logs) {
+    const std::vector<std::string> games = games_of(log.text);
+    ASSERT_GT(games.size(), 4u) << log.name;
+    // The log as it was when half its games were there.
+    const std::string begun = log.text.substr(0, log.text.find(games[games.size() / 2]));
+    for (const std::string& templates : template_folders) {
+      for (const char* all : {"", "-a "}) {
+        const std::string what = std::string(log.name) + " " + templates + " " + all;
+        const auto run = [&](const fs::path& folder) {
+          const CommandResult result =
+              run_command("cd '" + folder.string() + "' && " + KORVANE_BINARY + " -t '" +
+                          templates + "' -o site " + all + "games.log 2>&1 >/dev/null");
+          EXPECT_EQ(result.status, 0) << what << "\n" << result.output;
+          return number_after(result.output, "  parsed ");
+        };
+        testing_support::TempDir incremental, fresh;
+        incremental.write("games.log", begun);
+        run(incremental.path());
+        query(incremental.path(), "UPDATE logs SET read_at = read_at - 7200");
+        incremental.write("games.log", log.text);  // grown in place
+        const int read_on = run(incremental.path());
+        fresh.write("games.log", log.text);
+        EXPECT_LT(read_on, run(fresh.path())) << what << ": the log was read again";
+        const auto got = site_of(incremental.path()), want = site_of(fresh.path());
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (const auto& [name, text] : want) {
+          ASSERT_TRUE(got.count(name)) << what << name;
+          if (got.at(name) != text) {
+            EXPECT_EQ(without_clock(got.at(name)), without_clock(text)) << what << name;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The window of -n slides over the history; a game keeps its number and its page.
 TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
   testing_support::TempDir dir;
@@ -192,8 +370,9 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
   dir.write("games.log", log);
   const CommandResult first = korvane(dir.path(), "-n 3 games.log");
   ASSERT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output.find("00 01 02 03 04 \n  parsed 5 games\n  kept the latest 3 of 5 games"),
-            std::string::npos)
+  EXPECT_NE(
+      first.output.find("00 01 02 03 04 \n  parsed 5 games, 5 new\n  kept the latest 3 of 5 games"),
+      std::string::npos)
       << first.output;
   const auto before = site_of(dir.path());
   EXPECT_FALSE(before.count("game_001.html"));
@@ -203,7 +382,7 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
   dir.write("games.log", game("map5", 6) + game("map6", 7));
   const CommandResult second = korvane(dir.path(), "-n 3 games.log");
   ASSERT_EQ(second.status, 0) << second.output;
-  EXPECT_NE(second.output.find("05 06 \n  parsed 2 games\n  kept the latest 3 of 7 games"),
+  EXPECT_NE(second.output.find("05 06 \n  parsed 2 games, 2 new\n  kept the latest 3 of 7 games"),
             std::string::npos)
       << second.output;
   const auto after = site_of(dir.path());
@@ -256,8 +435,8 @@ TEST(History, DatesFromTheClockNeverInvented) {
   const auto second = run("-a games.log", ended_during + " ORDER BY id");
   EXPECT_EQ(second.second, "2\n3\n") << "the running game is not stored";
   EXPECT_EQ(query(dir.path(), undated), "0\n1\n");
-  EXPECT_NE(second.first.output.find("02  03 04 \n  parsed 5 games"), std::string::npos)
-      << "the running game is shown with the number it will get\n"
+  EXPECT_NE(second.first.output.find("02  03 04 \n  parsed 3 games, 2 new\n"), std::string::npos)
+      << "the running game is shown with the number it will get, and is not new yet\n"
       << second.first.output;
 
   // The running game ends; the next run is two hours after the last: no date.
@@ -282,7 +461,8 @@ TEST(History, AKilledRunLeavesTheStoreAsItWas) {
   testing_support::TempDir dir;
   const std::string log = generated_log("--seed 24 --games 200 --players 8-12 --drop 0");
   const std::vector<std::string> games = games_of(log);
-  dir.write("games.log", joined(games, 0, 3));
+  // The log as it was three games in; it grows to 200 games.
+  dir.write("games.log", log.substr(0, log.find(games[3])));
   ASSERT_EQ(korvane(dir.path(), "games.log").status, 0);
   const std::string stored = query(dir.path(), "SELECT id, hex(identity) FROM games");
   dir.write("games.log", log);
@@ -307,8 +487,16 @@ TEST(History, AKilledRunLeavesTheStoreAsItWas) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
 
   EXPECT_EQ(query(dir.path(), "SELECT id, hex(identity) FROM games"), stored);
+  // The next run goes on from where the last run that got through stopped: no game lost,
+  // none twice.
   const CommandResult next = korvane(dir.path(), "games.log");
   EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_NE(next.output.find("\n  parsed 197 games, 197 new\n"), std::string::npos) << next.output;
+  testing_support::TempDir fresh;
+  fresh.write("games.log", log);
+  ASSERT_EQ(korvane(fresh.path(), "games.log").status, 0);
+  const std::string rows = "SELECT number, number_all, hex(identity) FROM games ORDER BY id";
+  EXPECT_EQ(query(dir.path(), rows), query(fresh.path(), rows));
   EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), std::to_string(games.size()) + "\n");
 }
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
 #include "log/game_reader.h"
 #include "log/log_files.h"
 #include "log/log_games.h"
 #include "log/map_names.h"
-#include "runtime/settings.h"
 #include "output/output_folder.h"
 #include "pages/page_generator.h"
 #include "run/data_files.h"
 #include "run/game_reading.h"
 #include "run/history.h"
+#include "runtime/console.h"
+#include "runtime/settings.h"
 #include "stats/all_games.h"
 #include "stats/careers.h"
 #include "stats/derived_figures.h"
@@ -65,6 +65,7 @@ ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
     std::fflush(stderr);
   });
   read.history = read.retained;
+  read.added = read.retained;
   read.games.reserve(window.size());
   for (auto& game : window) {
     game->index = static_cast<int32_t>(read.games.size());
@@ -197,7 +198,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   } else {
     read = read_games(logs, s.max_games, formula.get());
   }
-  print_progress("\n  parsed %i games\n", read.retained);
+  print_progress("\n  parsed %i games, %i new\n", read.retained, read.added);
   print_left_out(read);
   // A log that cannot be read to its end is reported; the games read before go on as usual.
   bool read_failed = false;

@@ -66,15 +66,17 @@ TEST(ProcessLog, KeepsTheLatestGamesAndSaysWhatWasLeftOut) {
     const char* console;
   };
   const Case cases[] = {
-      {"CC", 2, false, "00 01 \n  parsed 2 games\n"},
-      {"CCCCC", 2, false, "00 01 02 03 04 \n  parsed 5 games\n  kept the latest 2 of 5 games\n"},
-      {"CCCCC", 1, false, "00 01 02 03 04 \n  parsed 5 games\n  kept the latest 1 of 5 games\n"},
+      {"CC", 2, false, "00 01 \n  parsed 2 games, 2 new\n"},
+      {"CCCCC", 2, false,
+       "00 01 02 03 04 \n  parsed 5 games, 5 new\n  kept the latest 2 of 5 games\n"},
+      {"CCCCC", 1, false,
+       "00 01 02 03 04 \n  parsed 5 games, 5 new\n  kept the latest 1 of 5 games\n"},
       {"CIC", 1024, false,
-       "00 01 \n  parsed 2 games\n  1 game without an Exit line left out (-a keeps them)\n"},
+       "00 01 \n  parsed 2 games, 2 new\n  1 game without an Exit line left out (-a keeps them)\n"},
       {"CICICIC", 3, false,
-       "00 01 02 03 \n  parsed 4 games\n  kept the latest 3 of 4 games\n"
+       "00 01 02 03 \n  parsed 4 games, 4 new\n  kept the latest 3 of 4 games\n"
        "  3 games without an Exit line left out (-a keeps them)\n"},
-      {"CIC", 2, true, "00  01 02 \n  parsed 3 games\n  kept the latest 2 of 3 games\n"},
+      {"CIC", 2, true, "00  01 02 \n  parsed 3 games, 3 new\n  kept the latest 2 of 3 games\n"},
   };
   for (const Case& c : cases) {
     std::string log;
@@ -94,10 +96,10 @@ TEST(ProcessLog, KeepsThe1024LatestGamesByDefault) {
   testing_support::TempDir dir;
   RunResult run = run_logs(dir, {dir.write("games.log", log)});
   EXPECT_TRUE(run.result);
-  EXPECT_NE(
-      run.console.find("1028 1029 \n  parsed 1030 games\n  kept the latest 1024 of 1030 games\n"
-                       "  using "),
-      std::string::npos)
+  EXPECT_NE(run.console.find(
+                "1028 1029 \n  parsed 1030 games, 1030 new\n  kept the latest 1024 of 1030 games\n"
+                "  using "),
+            std::string::npos)
       << run.console;
 }
 
@@ -110,23 +112,24 @@ TEST(ProcessLog, MapsTxtOfTheStartFolderElseTheInstalledOne) {
 
   // None in the start folder: the installed one.
   RunResult run = run_logs(dir, {log}, 1024, false, data_dir);
-  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), "loaded 2 map-names\n");
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1), "loaded 2 map-names\n");
   // The start folder's own wins.
   dir.write("maps.txt", "\"m0\" \"Start Gate\"\n");
   run = run_logs(dir, {log}, 1024, false, data_dir);
-  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), "loaded 1 map-names\n");
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1), "loaded 1 map-names\n");
   // Neither: the note of a run without long names, as ever.
   std::filesystem::remove(dir.path() / "maps.txt");
   std::filesystem::remove(installed.path() / "maps.txt");
   run = run_logs(dir, {log}, 1024, false, data_dir);
-  EXPECT_EQ(run.console.substr(0, run.console.find("00 ")), kNoMapNames);
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1), kNoMapNames);
 }
 
 TEST(ProcessLog, DroppedGamesLeaveNoGapAndAllGamesKeepsThem) {
-  testing_support::TempDir dir;
-  std::string path =
-      dir.write("games.log", game_text('C', 0) + game_text('I', 1) + game_text('C', 2));
   for (bool all : {false, true}) {
+    // Each run a site of its own: a run over the site of the other reads nothing new.
+    testing_support::TempDir dir;
+    std::string path =
+        dir.write("games.log", game_text('C', 0) + game_text('I', 1) + game_text('C', 2));
     RunResult run = run_logs(dir, {path}, 1024, all);
     std::string console = reading_lines(run.console);
     EXPECT_EQ(console.substr(0, console.find('\n')), all ? "00  01 02 " : "00 01 ");
@@ -157,7 +160,7 @@ TEST(ProcessLog, AFolderAsALogIsAReadErrorAndTheOthersAreRead) {
   const std::string folder = dir.path().string();
   RunResult alone = run_logs(dir, {folder});
   EXPECT_FALSE(alone.result);
-  EXPECT_EQ(alone.console, kNoMapNames + "\n  parsed 0 games\nfailed to read '" + folder +
+  EXPECT_EQ(alone.console, kNoMapNames + "\n  parsed 0 games, 0 new\nfailed to read '" + folder +
                                "': Is a directory\nno game in '" + folder +
                                "': nothing written to '" + folder + "/site'\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
@@ -169,7 +172,7 @@ TEST(ProcessLog, AFolderAsALogIsAReadErrorAndTheOthersAreRead) {
   RunResult around = run_logs(dir, {head, folder, tail});
   EXPECT_FALSE(around.result);
   EXPECT_EQ(reading_lines(around.console),
-            "00 \n  parsed 1 games\nfailed to read '" + folder + "': Is a directory\n");
+            "00 \n  parsed 1 games, 1 new\nfailed to read '" + folder + "': Is a directory\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "index.html"))
       << "the site of the games read is written";
 }
@@ -182,11 +185,11 @@ TEST(ProcessLog, NoGameKeptWritesNothing) {
     const char* console;  // %s: the log, then the output folder
   };
   const Case cases[] = {
-      {"empty", "", false, "\n  parsed 0 games\nno game in '%s': nothing written to '%s'\n"},
+      {"empty", "", false, "\n  parsed 0 games, 0 new\nno game in '%s': nothing written to '%s'\n"},
       {"no InitGame", " 0:00 ------\n 0:01 say: x\n", false,
-       "\n  parsed 0 games\nno game in '%s': nothing written to '%s'\n"},
+       "\n  parsed 0 games, 0 new\nno game in '%s': nothing written to '%s'\n"},
       {"no Exit", game_text('I', 0) + game_text('I', 1), false,
-       "\n  parsed 0 games\n  2 games without an Exit line left out (-a keeps them)\n"
+       "\n  parsed 0 games, 0 new\n  2 games without an Exit line left out (-a keeps them)\n"
        "no game with an Exit line in '%s' (2 without one; -a keeps them): "
        "nothing written to '%s'\n"},
   };

@@ -22,6 +22,7 @@
 
 #include "charts/chart_cache.h"
 #include "output/output_folder.h"
+#include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/file_limit.h"
 #include "testing/folder_files.h"
@@ -55,6 +56,7 @@ std::string korvane_command(const fs::path& out, const fs::path& log,
 std::map<std::string, std::string> site_of(const fs::path& folder) {
   auto files = testing_support::files_of(folder);
   files.erase(kChartCacheName);
+  files.erase(kStoreName);  // holds the times of its runs
   return files;
 }
 
@@ -516,7 +518,8 @@ TEST(SafeWrites, AStaticFileOrFolderThatCannotBeReadKeepsItsOldCopies) {
     EXPECT_EQ(text.find("removed"), std::string::npos) << c.what << "\n" << text;
     // The unreadable one keeps its old copies; the other is copied anew.
     const bool folder = std::string(c.unreadable) == "pix";
-    EXPECT_EQ(read_file(out / "style.css"), folder ? "body { color: navy }\n" : site.at("style.css"))
+    EXPECT_EQ(read_file(out / "style.css"),
+              folder ? "body { color: navy }\n" : site.at("style.css"))
         << c.what;
     EXPECT_EQ(read_file(out / "pix" / "1.svg"), site.at("pix/1.svg")) << c.what;
     EXPECT_EQ(read_file(out / "pix" / "2.svg"), folder ? site.at("pix/2.svg") : "<svg>two</svg>")

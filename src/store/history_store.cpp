@@ -45,7 +45,8 @@ constexpr TableSql kTables[] = {
     {"logs",
      "CREATE TABLE logs (device INTEGER NOT NULL, inode INTEGER NOT NULL, path TEXT NOT NULL, "
      "head_size INTEGER NOT NULL, head BLOB NOT NULL, size INTEGER NOT NULL, "
-     "games_end INTEGER NOT NULL, read_at INTEGER NOT NULL, PRIMARY KEY (device, inode))"},
+     "games_end INTEGER NOT NULL, games_tail BLOB NOT NULL, read_at INTEGER NOT NULL, "
+     "PRIMARY KEY (device, inode))"},
     {"meta", "CREATE TABLE meta (key TEXT PRIMARY KEY, value)"},
 };
 
@@ -645,7 +646,7 @@ void HistoryStore::clear_caches() {
 
 std::optional<LogRecord> HistoryStore::log_record(int64_t device, int64_t inode) {
   Statement& s = statement(
-      "SELECT path, head_size, head, size, games_end, read_at FROM logs "
+      "SELECT path, head_size, head, size, games_end, games_tail, read_at FROM logs "
       "WHERE device = ? AND inode = ?");
   if (!s.stmt) return std::nullopt;
   sqlite3_bind_int64(s.stmt, 1, device);
@@ -668,14 +669,18 @@ std::optional<LogRecord> HistoryStore::log_record(int64_t device, int64_t inode)
   }
   record.size = sqlite3_column_int64(s.stmt, 3);
   record.games_end = sqlite3_column_int64(s.stmt, 4);
-  record.read_at = sqlite3_column_int64(s.stmt, 5);
+  if (!column_digest(s.stmt, 5, record.games_tail)) {
+    damaged("the record of log '" + record.path + "' holds no digest");
+    return std::nullopt;
+  }
+  record.read_at = sqlite3_column_int64(s.stmt, 6);
   return record;
 }
 
 void HistoryStore::put_log_record(const LogRecord& record) {
   Statement& s = statement(
       "INSERT OR REPLACE INTO logs (device, inode, path, head_size, head, size, games_end, "
-      "read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+      "games_tail, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!s.stmt) return;
   sqlite3_bind_int64(s.stmt, 1, record.device);
   sqlite3_bind_int64(s.stmt, 2, record.inode);
@@ -685,7 +690,8 @@ void HistoryStore::put_log_record(const LogRecord& record) {
   bind_digest(s.stmt, 5, record.head);
   sqlite3_bind_int64(s.stmt, 6, record.size);
   sqlite3_bind_int64(s.stmt, 7, record.games_end);
-  sqlite3_bind_int64(s.stmt, 8, record.read_at);
+  bind_digest(s.stmt, 8, record.games_tail);
+  sqlite3_bind_int64(s.stmt, 9, record.read_at);
   const int step = run(s.stmt);
   if (step != SQLITE_DONE) failed(step);
 }

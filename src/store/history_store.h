@@ -28,7 +28,9 @@
 //              wins over every stored game the run's rules keep
 //   logs       per log file read: device, inode, path, head_size and head (SHA-256 of its
 //              first head_size bytes), size (bytes read), games_end (just past the last
-//              game that ended in it), read_at (seconds since 1970)
+//              game that ended in it: where the next run goes on reading it), games_tail
+//              (SHA-256 of the kLogTailSize bytes before games_end, or of all before it
+//              when fewer), read_at (seconds since 1970)
 //   meta       key and value: "cache" (the version and options the caches were made
 //              with), "last run", "checked" (the last full check)
 
@@ -45,6 +47,9 @@
 
 inline constexpr char kStoreName[] = ".korvane-store";  // in the output folder by default
 inline constexpr int kStoreFormat = 1;
+// The bytes of a log before the end of its last game that are kept as a digest: a log
+// changed there is read from its start.
+inline constexpr int64_t kLogTailSize = 1024;
 
 // How opening a store went.
 enum class StoreOpening {
@@ -120,6 +125,7 @@ struct LogRecord {
   Sha256Digest head{};
   int64_t size = 0;
   int64_t games_end = 0;
+  Sha256Digest games_tail{};
   int64_t read_at = 0;
 };
 

@@ -78,6 +78,7 @@ std::string three_games(const testing_support::TempDir& dir) {
   log.head = sha256("abc");
   log.size = 123;
   log.games_end = 120;
+  log.games_tail = sha256("xyz");
   log.read_at = 5000;
   store->put_log_record(log);
   store->set_meta("last run", "5000");
@@ -119,6 +120,7 @@ TEST(HistoryStore, KeepsWhatARunCommits) {
   ASSERT_TRUE(log);
   EXPECT_EQ(log->head, sha256("abc"));
   EXPECT_EQ(log->games_end, 120);
+  EXPECT_EQ(log->games_tail, sha256("xyz"));
   EXPECT_EQ(store->log_record(7, 10), std::nullopt);
   EXPECT_EQ(store->meta("last run"), "5000");
 
