@@ -153,7 +153,8 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
 
 bool generate_pages(const GameList& games, const AllGames& totals, const PlayerCareers* careers,
                     const char* formula_text, OutputFolder& output, const char* template_dir,
-                    int chart_threads, int page_threads) {
+                    int chart_threads, int page_threads,
+                    const std::function<bool()>& before_pages_in_place) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
   ChartCache chart_cache(output);
@@ -208,6 +209,7 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   // of them are written, what they link to first, so that a run that stops (a full disk, a
   // missing template) leaves the old pages, every link of them leading to a page. The
   // charts and static files, which link to nothing, are in place already.
+  if (result && before_pages_in_place && !before_pages_in_place()) result = false;
   if (result) {
     result = output.put_in_place();
   } else {

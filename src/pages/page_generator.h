@@ -3,6 +3,8 @@
 // with its tags expanded; tags queue further pages (one per game, per player of a game,
 // per player over all games, or a page a template names) until none is left.
 
+#include <functional>
+
 #include "log/game.h"
 #include "output/output_folder.h"
 #include "stats/all_games.h"
@@ -22,7 +24,10 @@
 // turn by page_threads worker threads (0: one per core beyond two, so none on two cores; less than
 // 0: none, every page is written at its turn) and written in the queue's order
 // (pages/page_workers.h): the site and the console text are the same for any number of threads.
+// Once every page is written, and before they are put in place, before_pages_in_place is
+// called when given: false (after it printed why) leaves the old pages and fails the run.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
                                   const PlayerCareers* careers, const char* formula_text,
                                   OutputFolder& output, const char* template_dir,
-                                  int chart_threads = 0, int page_threads = 0);
+                                  int chart_threads = 0, int page_threads = 0,
+                                  const std::function<bool()>& before_pages_in_place = nullptr);

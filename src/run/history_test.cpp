@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "charts/chart_cache.h"
+#include "output/output_folder.h"
 #include "store/history_store.h"
 #include "testing/command.h"
+#include "testing/file_limit.h"
 #include "testing/folder_files.h"
 #include "testing/sample_logs.h"
 #include "testing/temp_dir.h"
@@ -455,6 +457,49 @@ TEST(History, DatesFromTheClockNeverInvented) {
   EXPECT_EQ(run("-a games.log.1 games.log", ended_during + " AND number_all = 6").second, "6\n");
 }
 
+// A disk that fills while the store is written (a file-size limit stands in for it) ends
+// the run with the store's one line and status 1, and leaves the store and the pages as they
+// were (the charts of the new games, which no page links to yet, may be there: the next run
+// that gets through removes what it does not keep); the next run stores the games.
+TEST(History, AFullDiskLeavesTheStoreAndTheSiteAsTheyWere) {
+  const std::vector<std::string> games =
+      games_of(generated_log("--seed 23 --games 12 --players 8-12 --drop 0"));
+  ASSERT_EQ(games.size(), 12u);
+  testing_support::TempDir dir;
+  dir.write("games.log", joined(games, 0, 2));
+  ASSERT_EQ(korvane(dir.path(), "games.log").status, 0);
+  const auto site = site_of(dir.path());
+  const std::string rows = "SELECT id, hex(identity) FROM games";
+  const std::string stored = query(dir.path(), rows);
+  const uintmax_t store_size = fs::file_size(dir.path() / "site" / kStoreName);
+
+  dir.write("games.log", joined(games, 0, 12));
+  const int status = testing_support::run_with_file_limit(
+      "cd '" + dir.path().string() + "' && " + KORVANE_BINARY + " -t " + kTemplates +
+          " -o site games.log 2>console.txt >/dev/null",
+      store_size + 4096);
+  const std::string console = testing_support::read_file(dir.path() / "console.txt");
+  EXPECT_EQ(status, 1) << console;
+  // SQLite says "disk I/O error" for a write that fails.
+  EXPECT_TRUE(std::regex_search(console, std::regex("history store 'site/\\.korvane-store' "
+                                                    "cannot be written \\([^)]*\\): let korvane "
+                                                    "write it and its folder, or run without it "
+                                                    "\\(-l\\)\n")))
+      << console;
+  const auto after = site_of(dir.path());
+  for (const auto& [name, bytes] : site) {
+    if (!name.starts_with(kOwnFilePrefix))  // the record names the new charts
+      EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
+  }
+  for (const auto& [name, bytes] : after)
+    EXPECT_TRUE(site.count(name) || !name.ends_with(".html")) << name << " is new";
+  EXPECT_EQ(query(dir.path(), rows), stored) << "the store changed";
+
+  const CommandResult next = korvane(dir.path(), "games.log");
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), "12\n");
+}
+
 // A run that is killed while it writes leaves the store as it was; the next run stores the
 // games.
 TEST(History, AKilledRunLeavesTheStoreAsItWas) {
@@ -476,10 +521,17 @@ TEST(History, AKilledRunLeavesTheStoreAsItWas) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Killed once it writes pages: the store's transaction holds the new games by then.
-  const fs::path record = dir.path() / "site" / "game_199.html";
+  // Killed once it writes pages (the page of game 199 waits under its temporary name): the
+  // store's transaction holds the new games by then.
+  const auto writing = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "site", error)) {
+      if (entry.path().filename().string().starts_with(".game_199.html.korvane-tmp-")) return true;
+    }
+    return false;
+  };
   const auto start = std::chrono::steady_clock::now();
-  while (!fs::exists(record) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+  while (!writing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   kill(child, SIGKILL);
   int status = 0;

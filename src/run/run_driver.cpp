@@ -241,20 +241,19 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
       return RunOutcome::output_busy;
     }
   }
+  // The store keeps what this run read once every page is written, and before the pages are
+  // put in place: a store that cannot be written then (a full disk) leaves the old site, and
+  // the site never shows a game under a number the store has not given it. A run that
+  // fails before leaves the store as it was, and the next run reads the same games again.
+  const auto commit_store = [&store] { return !store || store->commit(); };
   bool written =
       output.folder && generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
-                                      *output.folder, s.template_dir.value_or("").c_str());
+                                      *output.folder, s.template_dir.value_or("").c_str(), 0, 0,
+                                      commit_store);
   // The files of earlier runs that are no longer in the site go, once the site is whole.
   if (output.folder && !output.folder->finish(written)) written = false;
-  // The store keeps what this run read once the site shows it; a run that failed leaves it
-  // as it was, and the next run reads the same games again.
-  if (store) {
-    if (written) {
-      if (!store->commit()) written = false;
-    } else {
-      store->abandon();
-    }
-  }
+  // Nothing once the store is committed.
+  if (store) store->abandon();
 
   print_progress("\ndone\n");
   std::fflush(stderr);

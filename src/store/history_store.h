@@ -6,10 +6,11 @@
 // logs it read: which file (device, inode, its first bytes) and how far.
 //
 // A run changes the store in one transaction, begun when it is opened and committed once
-// the site is written: a run that fails or is killed leaves it as it was (SQLite rolls an
-// interrupted transaction back). The store is checked when opened: a file that is no
-// korvane store, one of a newer format, one whose tables are not the ones below, or one
-// that SQLite finds damaged is refused with one line that names the file and what to do.
+// every page is written, before the pages are put in place: a run that fails or is killed
+// before leaves it as it was (SQLite rolls an interrupted transaction back). The store is
+// checked when opened: a file that is no korvane store, one of a newer format, one whose
+// tables are not the ones below, or one that SQLite finds damaged is refused with one line
+// that names the file and what to do.
 // Every failure afterwards (a damaged page met while reading, a row whose text is not what
 // its identity says, a disk that is full) is kept as the store's failure: further calls
 // do nothing and return nothing, and the run asks failure() at its steps.
