@@ -488,8 +488,9 @@ TEST(History, AFullDiskLeavesTheStoreAndTheSiteAsTheyWere) {
       << console;
   const auto after = site_of(dir.path());
   for (const auto& [name, bytes] : site) {
-    if (!name.starts_with(kOwnFilePrefix))  // the record names the new charts
+    if (!name.starts_with(kOwnFilePrefix)) {  // the record names the new charts
       EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
+    }
   }
   for (const auto& [name, bytes] : after)
     EXPECT_TRUE(site.count(name) || !name.ends_with(".html")) << name << " is new";
