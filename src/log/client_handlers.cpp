@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/game_time.h"
 #include "log/handler_support.h"
+#include "runtime/console.h"
 
 void handle_connect(const LogLine& line, Game& game) {
   std::string_view text = line_text(line);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "log/game_time.h"
 #include "runtime/console.h"
 #include "runtime/fatal_error.h"
-#include "log/game_time.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/console.h"
-#include "runtime/exit_hooks.h"
-#include "runtime/work_ahead.h"
 #include "log/game_reader.h"
 #include "log/log_cutter.h"
 #include "log/log_reader.h"
+#include "runtime/console.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/work_ahead.h"
 
 namespace {
 
@@ -250,8 +250,7 @@ class Workers {
   // Adds a result of part; a part read ahead of its turn that holds much text waits until
   // it is the first in flight.
   void hand_over(Part& part, std::string text, std::unique_ptr<Game> game,
-                 GameText game_text = GameText(),
-                 std::optional<std::string> fatal = std::nullopt) {
+                 GameText game_text = GameText(), std::optional<std::string> fatal = std::nullopt) {
     if (text.empty() && !game && !fatal) return;
     {
       std::unique_lock<std::mutex> lock(mutex_);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "log/log_files.h"
 #include "runtime/console.h"
 #include "runtime/fatal_error.h"
-#include "log/log_files.h"
 #include "runtime/settings.h"
 #include "testing/command.h"
 #include "testing/game_dump.h"

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "runtime/console.h"
 #include "log/event_handlers.h"
 #include "log/handler_support.h"
+#include "runtime/console.h"
 
 void handle_team_score(const LogLine& line, Game& game) {
   // "%i blue:%i": what is not read stays as it was.

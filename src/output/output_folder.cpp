@@ -112,7 +112,9 @@ OutputFile OutputFolder::begin(std::string_view name, int order) {
   if (is_recordable(name)) {
     hooks.committed = [this, recorded = std::string(name)] { record(recorded); };
     // A file waiting to be put in place is named in the journal with the others, at once.
-    hooks.before_rename = [this, recorded = std::string(name)] { return write_journal({recorded}); };
+    hooks.before_rename = [this, recorded = std::string(name)] {
+      return write_journal({recorded});
+    };
     if (order > 0) waiting_names_.emplace_back(name);
   }
   if (order > 0) {
@@ -162,8 +164,8 @@ std::string OutputFolder::write_journal(const std::vector<std::string>& names) {
   };
   if (journal_fd_ < 0) {
     // The journal a run that ended early left is written on; anything else is begun anew.
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
-                      (journal_kept_ ? 0 : O_TRUNC);
+    const int flags =
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (journal_kept_ ? 0 : O_TRUNC);
     journal_fd_ = openat(fd_, kJournalName, flags, 0666);
     if (journal_fd_ < 0) return failure(errno);
     journal_kept_ = true;
@@ -340,7 +342,8 @@ OpenedFolder lock_folder(std::string path, int fd, bool create_lock) {
   OutputFolder& folder = *opened.folder;
   // A record that is missing or malformed removes nothing.
   if (std::optional<std::string> text = folder.read_own_file(kRecordName)) {
-    if (std::optional<FileNames> names = parse_file_record(*text)) folder.earlier_ = std::move(*names);
+    if (std::optional<FileNames> names = parse_file_record(*text))
+      folder.earlier_ = std::move(*names);
   }
   // The files of a run that ended before it could record them count as recorded.
   if (std::optional<std::string> text = folder.read_own_file(kJournalName)) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "runtime/console.h"
 #include "pages/page_context.h"
+#include "runtime/console.h"
 
 namespace {
 

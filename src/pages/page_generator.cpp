@@ -14,17 +14,17 @@
 #include "charts/chart_cache.h"
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
-#include "runtime/fatal_error.h"
-#include "runtime/settings.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
-#include "site/page_queue.h"
 #include "pages/page_render.h"
-#include "pages/template_copy.h"
 #include "pages/page_workers.h"
 #include "pages/static_files.h"
+#include "pages/template_copy.h"
 #include "pages/template_reader.h"
 #include "pages/template_store.h"
+#include "runtime/fatal_error.h"
+#include "runtime/settings.h"
+#include "site/page_queue.h"
 
 namespace {
 

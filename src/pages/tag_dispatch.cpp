@@ -6,11 +6,11 @@
 
 #include "charts/palette.h"
 #include "charts/timelines.h"
-#include "runtime/console.h"
 #include "log/map_names.h"
-#include "site/tag_attributes.h"
 #include "pages/tag_names.h"
 #include "pages/value_tags.h"
+#include "runtime/console.h"
+#include "site/tag_attributes.h"
 #include "stats/awards.h"
 #include "tables/accuracy_tables.h"
 #include "tables/all_games_tables.h"

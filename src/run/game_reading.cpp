@@ -6,6 +6,7 @@
 
 #include "runtime/console.h"
 #include "runtime/settings.h"
+#include "stats/derived_figures.h"
 
 int usable_cores() {
   cpu_set_t set;
@@ -15,6 +16,20 @@ int usable_cores() {
 
 bool kept_by_rules(const Game& game) {
   return game.complete == 1 || settings().keep_all_games;
+}
+
+LogGamesReading reading_on_cores(const zel_cstack* formula) {
+  LogGamesReading how;
+  const int cores = usable_cores();
+  how.workers = cores > 1 ? cores : 0;
+  if (formula) {
+    how.after_read = [formula](Game& game) {
+      if (!kept_by_rules(game)) return;
+      for (auto& player : game.players)
+        derive_player_figures(*player, formula);
+    };
+  }
+  return how;
 }
 
 void print_game_number(const Game& game, int64_t number) {

@@ -25,7 +25,6 @@
 #include "run/game_reading.h"
 #include "runtime/console.h"
 #include "runtime/settings.h"
-#include "stats/derived_figures.h"
 #include "stats/game_outcome.h"
 #include "store/stored_lines.h"
 
@@ -105,10 +104,11 @@ class QuietReading {
 
 // Reads the stored games, in order, on the cores of the run: their lines one after another
 // as one log (each game's lines end where the next game's InitGame line starts, as a game
-// cut by it does), each game handed to take with its row. False when the store failed
-// (its failure says why).
+// cut by it does), each game handed to take with its row, the figures of its players
+// derived with formula (none without one). False when the store failed (its failure says
+// why).
 bool read_stored(HistoryStore& store, const std::vector<StoredGame>& games,
-                 const std::function<void(Game&)>& after_read,
+                 const zel_cstack* formula,
                  const std::function<void(std::unique_ptr<Game>, const StoredGame&)>& take) {
   if (games.empty()) return !store.failure();
   QuietReading quiet;
@@ -128,10 +128,7 @@ bool read_stored(HistoryStore& store, const std::vector<StoredGame>& games,
     given += n;
     return n;
   };
-  LogGamesReading how;
-  const int cores = usable_cores();
-  how.workers = cores > 1 ? cores : 0;
-  how.after_read = after_read;
+  const LogGamesReading how = reading_on_cores(formula);
   size_t taken = 0;
   read_log_games(source, how, [&](std::unique_ptr<Game> game) {
     if (taken < games.size()) take(std::move(game), games[taken]);
@@ -304,7 +301,7 @@ bool StoreRun::prepare_caches() {
     int64_t exit_count = store.count(false);
     store.clear_caches();
     Careers careers;
-    read_stored(store, games, {}, [&](std::unique_ptr<Game> game, const StoredGame& row) {
+    read_stored(store, games, nullptr, [&](std::unique_ptr<Game> game, const StoredGame& row) {
       store.put_summary(row.id, summary_of(*game));
       if (game->complete == 1 && !row.number) store.set_number(row.id, exit_count++);
       if (kept_by_rules(*game)) careers_add_game(careers, *game);
@@ -551,14 +548,7 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   }
 
   std::fflush(stderr);
-  LogGamesReading how;
-  const int cores = usable_cores();
-  how.workers = cores > 1 ? cores : 0;
-  how.after_read = [formula](Game& game) {
-    if (!kept_by_rules(game)) return;
-    for (auto& player : game.players)
-      derive_player_figures(*player, formula);
-  };
+  LogGamesReading how = reading_on_cores(formula);
   // Each game is named by its kept lines where it is read; only a game the store lacks is
   // packed there too.
   how.after_text = [&r](Game& game, GameText& text) {
@@ -588,18 +578,12 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
     const int64_t number = r.all ? game.number_all : game.number.value_or(-1);
     if (!r.window.count(number)) missing.push_back(game);
   }
-  read_stored(
-      store, missing,
-      [formula](Game& game) {
-        for (auto& player : game.players)
-          derive_player_figures(*player, formula);
-      },
-      [&r](std::unique_ptr<Game> game, const StoredGame& row) {
-        if (!game->date) game->date = row.date;
-        const int64_t number = r.all ? row.number_all : row.number.value_or(-1);
-        game->index = static_cast<int32_t>(number);
-        r.window[number] = std::move(game);
-      });
+  read_stored(store, missing, formula, [&r](std::unique_ptr<Game> game, const StoredGame& row) {
+    if (!game->date) game->date = row.date;
+    const int64_t number = r.all ? row.number_all : row.number.value_or(-1);
+    game->index = static_cast<int32_t>(number);
+    r.window[number] = std::move(game);
+  });
   if (store.failure()) return report();
   for (auto& [number, game] : r.window)
     read.games.push_back(std::move(game));

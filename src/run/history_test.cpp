@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using testing_support::CommandResult;
 using testing_support::generated_log;
 using testing_support::run_command;
+using testing_support::stamps_of;
 
 const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
 
@@ -551,19 +552,6 @@ TEST(History, AKilledRunLeavesTheStoreAsItWas) {
   const std::string rows = "SELECT number, number_all, hex(identity) FROM games ORDER BY id";
   EXPECT_EQ(query(dir.path(), rows), query(fresh.path(), rows));
   EXPECT_EQ(query(dir.path(), "SELECT COUNT(*) FROM games"), std::to_string(games.size()) + "\n");
-}
-
-// Every entry under folder with its kind, size and modification time.
-std::map<std::string, std::string> stamps_of(const fs::path& folder) {
-  std::map<std::string, std::string> stamps;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat info;
-    lstat(entry.path().c_str(), &info);
-    stamps[entry.path().lexically_relative(folder).string()] =
-        std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
-        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
-  }
-  return stamps;
 }
 
 // A store that cannot be used: one line that names the file and what to do, status 1, the

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/settings.h"
 #include "run/run_driver.h"
+#include "runtime/settings.h"
 #include "testing/settings_guard.h"
 
 using testing::internal::CaptureStderr;

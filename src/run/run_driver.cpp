@@ -39,16 +39,7 @@ ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   ReadGames read;
   std::deque<std::unique_ptr<Game>> window;
   std::fflush(stderr);
-  LogGamesReading how;
-  const int cores = usable_cores();
-  how.workers = cores > 1 ? cores : 0;
-  // The players' figures of a game the rules keep are derived where it is read, so every
-  // core shares that work too.
-  how.after_read = [formula](Game& game) {
-    if (!kept_by_rules(game)) return;
-    for (auto& player : game.players)
-      derive_player_figures(*player, formula);
-  };
+  const LogGamesReading how = reading_on_cores(formula);
   const LogSource source = [&logs](char* buffer, size_t size) { return logs.read(buffer, size); };
   read_log_games(source, how, [&](std::unique_ptr<Game> game) {
     if (kept_by_rules(*game)) {
@@ -247,9 +238,9 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // fails before leaves the store as it was, and the next run reads the same games again.
   const auto commit_store = [&store] { return !store || store->commit(); };
   bool written =
-      output.folder && generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
-                                      *output.folder, s.template_dir.value_or("").c_str(), 0, 0,
-                                      commit_store);
+      output.folder &&
+      generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(), *output.folder,
+                     s.template_dir.value_or("").c_str(), 0, 0, commit_store);
   // The files of earlier runs that are no longer in the site go, once the site is whole.
   if (output.folder && !output.folder->finish(written)) written = false;
   // Nothing once the store is committed.

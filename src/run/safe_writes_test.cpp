@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 using testing_support::CommandResult;
 using testing_support::read_file;
 using testing_support::run_command;
+using testing_support::stamps_of;
 
 const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
 
@@ -58,20 +59,6 @@ std::map<std::string, std::string> site_of(const fs::path& folder) {
   files.erase(kChartCacheName);
   files.erase(kStoreName);  // holds the times of its runs
   return files;
-}
-
-// Every entry under folder with its kind, size and modification time: what "touching
-// nothing" leaves as it was.
-std::map<std::string, std::string> stamps_of(const fs::path& folder) {
-  std::map<std::string, std::string> stamps;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat info;
-    lstat(entry.path().c_str(), &info);
-    stamps[entry.path().lexically_relative(folder).string()] =
-        std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
-        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
-  }
-  return stamps;
 }
 
 // Two logs of the same server, the second grown by six games: every page of the first
@@ -246,10 +233,10 @@ TEST(SafeWrites, AClosedConsoleDoesNotEndTheRun) {
   const auto grown_site = logs.fresh_site(logs.grown, "grown-fresh");
   const fs::path out = logs.dir.path() / "site";
   // The reader is gone before the run prints its first line.
-  const CommandResult result = run_command(
-      "bash -c \"" + std::string(KORVANE_BINARY) + " -l -t '" + kTemplates + "' -o '" +
-      out.string() + "' '" + logs.grown.string() +
-      "' 2>&1 >/dev/null | true; echo \\${PIPESTATUS[0]}\"");
+  const CommandResult result =
+      run_command("bash -c \"" + std::string(KORVANE_BINARY) + " -l -t '" + kTemplates + "' -o '" +
+                  out.string() + "' '" + logs.grown.string() +
+                  "' 2>&1 >/dev/null | true; echo \\${PIPESTATUS[0]}\"");
   EXPECT_EQ(result.output, "0\n");
   EXPECT_TRUE(site_of(out) == grown_site);
 }

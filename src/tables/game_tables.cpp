@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "runtime/console.h"
 #include "log/map_names.h"
 #include "log/vocabulary.h"
+#include "runtime/console.h"
 #include "stats/derived_figures.h"
 #include "tables/html_text.h"
 
