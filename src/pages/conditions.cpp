@@ -44,6 +44,11 @@ bool evaluate_condition(std::string& tag, ConditionState& state, const PageConte
     return true;
   }
 
+  // The game tests read the page's game; the award and all-games player tests, whose words
+  // hold "AP_" or "AG_", the games shown.
+  if (page.gameid >= 0) note_reads(context, {.game = true});
+  if (word.find("AP_") != std::string::npos || word.find("AG_") != std::string::npos)
+    note_reads(context, {.window = true});
   Verdict v;
   if (const Game* g = page.game) {
     v.test(word, "SG_TEAMGAME", is_team_game(*g));

@@ -4,7 +4,9 @@
 // absent), and everything a tag may read or write. Pages are rendered on several threads
 // at once: everything but out, queue and charts (each render's own) is only read.
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "charts/chart_sink.h"
 #include "charts/palette.h"
@@ -24,6 +26,34 @@ struct PageTarget {
   const AllGamesPlayer* all_player = nullptr;  // entry playerid of the totals' players
 };
 
+// What a page read beyond its template, its parameter string and what every page of the
+// run shares (formula, palette, settings, map names), noted as its tags are expanded: what
+// its bytes, console text, charts and queued pages can change with (pages/page_cache.h).
+// A page reads the same things again as long as what it read is the same.
+struct PageReads {
+  // Where the page wrote the clock's text: the bytes of a KRV_DATE or KRV_TIME tag.
+  struct Clock {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    bool time = false;  // KRV_TIME (else KRV_DATE)
+  };
+
+  bool game = false;          // the game its GAMEID numbers, or that game's players
+  bool window = false;        // the games shown as a whole: lists, totals, awards, careers
+  bool time = false;          // the clock of the run (KRV_DATE, KRV_TIME)
+  bool queue_window = false;  // it queued pages of players over all games, numbered among
+                              // the totals' players
+  std::vector<Clock> clock;   // in the order written (noted only for a page written into
+                              // memory)
+
+  void add(const PageReads& other) {
+    game = game || other.game;
+    window = window || other.window;
+    time = time || other.time;
+    queue_window = queue_window || other.queue_window;
+  }
+};
+
 struct PageContext {
   std::FILE* out = nullptr;
   const char* formula_text = "";
@@ -39,7 +69,14 @@ struct PageContext {
   const PlayerCareers* careers = nullptr;  // the players' careers; null: none (their tags unknown)
   // The numbers and records of params, read once for the page; null: read by each tag.
   const PageTarget* target = nullptr;
+  // Where the page notes what it reads; null: not noted.
+  PageReads* reads = nullptr;
 };
+
+// Notes what the page of context read.
+inline void note_reads(const PageContext& context, const PageReads& what) {
+  if (context.reads) context.reads->add(what);
+}
 
 PageTarget page_target(const char* params, const GameList& games, const AllGames& totals);
 

@@ -1,8 +1,11 @@
 #include "pages/page_generator.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +18,7 @@
 #include "charts/chart_pool.h"
 #include "charts/palette.h"
 #include "pages/conditions.h"
+#include "pages/page_cache.h"
 #include "pages/page_context.h"
 #include "pages/page_render.h"
 #include "pages/page_workers.h"
@@ -22,9 +26,11 @@
 #include "pages/template_copy.h"
 #include "pages/template_reader.h"
 #include "pages/template_store.h"
+#include "runtime/console.h"
 #include "runtime/fatal_error.h"
 #include "runtime/settings.h"
 #include "site/page_queue.h"
+#include "tables/date_images.h"
 
 namespace {
 
@@ -37,8 +43,33 @@ struct Generator {
   ChartPool& charts;
   OutputFolder& output;
   ConditionState conditions;  // carries over from page to page
+  ChartCache* chart_cache = nullptr;
+  PageCache* pages = nullptr;  // null: every page is rendered
+  // The digests of the templates kept in memory (none for the others), taken by the
+  // workers too.
+  std::mutex digests_mutex{};
+  std::unordered_map<std::string, std::optional<Sha256Digest>> template_digests{};
+  // Whether the games, totals and careers are there (PageInputs::load); read by the
+  // workers, which render nothing before.
+  std::atomic<bool> loaded{true};
+  const PageInputs* inputs = nullptr;
+  // The players of the totals by the names of their pages, once needed.
+  std::optional<std::unordered_map<std::string, int>> all_players_by_page{};
   std::vector<char> page_buffer = std::vector<char>(kPageBufferSize);
 };
+
+// The digest of template name when it is kept in memory (the cache knows only pages made
+// from those); none otherwise.
+std::optional<Sha256Digest> template_digest(Generator& g, const std::string& name) {
+  std::lock_guard<std::mutex> lock(g.digests_mutex);
+  const auto found = g.template_digests.find(name);
+  if (found != g.template_digests.end()) return found->second;
+  std::optional<Sha256Digest> digest;
+  if (const std::shared_ptr<const std::string> text = g.templates.kept(name))
+    digest = sha256(*text);
+  g.template_digests.emplace(name, digest);
+  return digest;
+}
 
 // What the messages about a page show after its template: its parameter string, or its
 // name when it has none (the index page).
@@ -58,13 +89,6 @@ OutputFile begin_page(Generator& g, const QueuedPage& page) {
                  g.output.path().c_str());
   }
   return out;
-}
-
-// Completes the page's file; false after the failure's message.
-bool commit_page(OutputFile& out) {
-  if (out.commit()) return true;
-  std::fputs(out.failure(), stderr);
-  return false;
 }
 
 // Opens the page's template; false after the message when it cannot be read.
@@ -104,6 +128,144 @@ void copy_at_turn(Generator& g, const QueuedPage& page, TemplateStore::Opened& o
   if (broken) fatal_error("%s", broken->c_str());
 }
 
+// Makes sure the games, totals and careers are there; false when loading them failed.
+bool load_games(Generator& g) {
+  if (g.loaded) return true;
+  if (!g.inputs->load()) return false;
+  g.context.awards = all_games_awards(*g.context.totals);
+  g.loaded = true;
+  return true;
+}
+
+// Whether the pages of players over all games that a page not rendered again queued are
+// numbered anew: the page numbered them among the totals' players, and the earlier run
+// showed other games.
+bool numbered_anew(const Generator& g, const CachedPage& before) {
+  return before.reads.queue_window && !g.pages->same_window();
+}
+
+// The pages a page not rendered again queued, as its record keeps them, numbered anew
+// (numbered_anew) among this run's totals; none when such a player is not among them.
+std::optional<PageQueue> queued_again(Generator& g, const CachedPage& before) {
+  PageQueue queue;
+  for (const QueuedPage& entry : before.queued) {
+    if (!numbered_anew(g, before) || entry.kind != PageKind::all_games_player) {
+      queue.pages.push_back(entry);
+      continue;
+    }
+    const AllGames& totals = *g.context.totals;
+    if (!g.all_players_by_page) {
+      g.all_players_by_page.emplace();
+      for (size_t i = 0; i < totals.players.size(); ++i) {
+        g.all_players_by_page->emplace(all_games_player_page_name(totals.players[i]->name),
+                                       static_cast<int>(i));
+      }
+    }
+    const auto found = g.all_players_by_page->find(entry.output_name);
+    if (found == g.all_players_by_page->end()) return std::nullopt;
+    queue_all_games_player_page(queue, totals.players[static_cast<size_t>(found->second)]->name,
+                                found->second);
+  }
+  return queue;
+}
+
+// The bytes of the page's file as the last run wrote them, with the clock's text written
+// anew where it stood (clock gets where it stands now); none when the file does not hold
+// what the record says.
+std::optional<std::string> with_clock_now(Generator& g, const QueuedPage& page,
+                                          const CachedPage& before,
+                                          std::vector<PageReads::Clock>& clock) {
+  const std::optional<std::string> old = g.output.read_own_file(page.output_name.c_str());
+  if (!old || static_cast<int64_t>(old->size()) != before.stamp.size) return std::nullopt;
+  std::string bytes;
+  uint64_t at = 0;
+  for (const PageReads::Clock& span : before.reads.clock) {
+    if (span.offset < at || span.offset > old->size() || span.length > old->size() - span.offset)
+      return std::nullopt;
+    bytes.append(*old, at, span.offset - at);
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    if (!out) fatal_error("Malloc failed\n");
+    if (span.time) {
+      write_time(out, local_now());
+    } else {
+      write_date(out, local_now());
+    }
+    if (std::fclose(out) != 0) fatal_error("Malloc failed\n");
+    clock.push_back({bytes.size(), length, span.time});
+    bytes.append(text, length);
+    std::free(text);
+    at = span.offset + span.length;
+  }
+  bytes.append(*old, at);
+  return bytes;
+}
+
+// Does what an unchanged page did in the last run without rendering it: its file (with the
+// clock's text written anew, when it has it) and its charts stay as they are, its console
+// text is printed, its pages are queued and the condition state goes on from where it
+// ended. Not done when its charts cannot be kept, the pages it queued cannot be numbered
+// or its file is not as recorded (it is rendered then); false when the file cannot be
+// written (its message printed).
+enum class Kept { kept, render, failed };
+Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
+                    const Sha256Digest& template_digest, const CachedPage& before) {
+  if (numbered_anew(g, before) && !load_games(g)) return Kept::failed;
+  std::optional<PageQueue> queued = queued_again(g, before);
+  if (!queued) return Kept::render;
+  std::vector<PageReads::Clock> clock;
+  std::optional<std::string> bytes;
+  if (before.reads.time) {
+    bytes = with_clock_now(g, page, before, clock);
+    if (!bytes) return Kept::render;
+  }
+  for (const auto& [name, hash] : before.charts) {
+    if (!g.chart_cache->keeps(name, hash)) return Kept::render;
+  }
+  for (const auto& [name, hash] : before.charts)
+    g.output.keep(name);
+  CachedPage done = before;
+  if (bytes) {
+    OutputFile out = begin_page(g, page);
+    if (!out) return out.skipped() ? Kept::render : Kept::failed;
+    std::fwrite(bytes->data(), 1, bytes->size(), out.stream());
+    std::optional<FileStamp> stamp;
+    if (!out.commit(&stamp)) {
+      std::fputs(out.failure(), stderr);
+      return Kept::failed;
+    }
+    if (!stamp) return Kept::failed;
+    done.stamp = *stamp;
+    done.reads.clock = std::move(clock);
+  } else {
+    g.output.keep(page.output_name);
+  }
+  print_captured(before.console);
+  done.queued = queued->pages;
+  g.pages->record(page, template_digest, g.conditions, std::move(done));
+  g.conditions = before.end;
+  workers.advance(*queued, g.conditions);
+  return Kept::kept;
+}
+
+// What a render did, for the page cache: none when a chart of it cannot be recorded, or
+// it met an error that ends the run. Taken before the render is replayed.
+std::optional<CachedPage> what_it_did(const PageRender& render) {
+  if (render.fatal) return std::nullopt;
+  CachedPage done;
+  done.reads = render.reads;
+  done.end = render.end;
+  for (const PageRender::Chart& chart : render.charts) {
+    if (!chart.hash) return std::nullopt;
+    done.console += chart.console_before;
+    done.charts.emplace_back(chart.name, *chart.hash);
+  }
+  done.console += render.console_after;
+  done.queued = render.queued.pages;
+  return done;
+}
+
 // One page's way from the queue to its file, at its turn, whole or not at all. False (after
 // its message) when its template cannot be opened or its file cannot be written.
 //   1. Its bytes: a render a worker made ahead of its turn (pages/page_workers.h), usable
@@ -116,8 +278,28 @@ void copy_at_turn(Generator& g, const QueuedPage& page, TemplateStore::Opened& o
 //   4. The pages it queued join the queue (the workers go on from them), and the file is
 //      completed.
 bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
+  // A page the cache knows from a kept template: not rendered when unchanged, else
+  // rendered into memory so that what it does is known for the next run.
+  const std::optional<Sha256Digest> digest =
+      g.pages ? template_digest(g, page.template_name) : std::nullopt;
+  if (digest) {
+    if (const CachedPage* before = g.pages->unchanged(page, *digest, g.conditions)) {
+      const Kept kept = keep_unchanged(g, workers, page, *digest, *before);
+      if (kept != Kept::render) return kept == Kept::kept;
+    }
+  }
+  if (!load_games(g)) return false;
+  const ConditionState start = g.conditions;
   std::optional<PageRender> ahead = workers.claim(page);
   if (ahead && ahead->start != g.conditions) ahead.reset();
+  if (!ahead && digest) {
+    const std::shared_ptr<const std::string> text = g.templates.kept(page.template_name);
+    TemplateReader in{std::string_view(*text)};
+    ahead = render_page(in, page.params ? page.params->c_str() : nullptr, g.conditions, g.context,
+                        &g.charts);
+  }
+  std::optional<CachedPage> done;
+  if (ahead && digest) done = what_it_did(*ahead);
   TemplateStore::Opened opened;
   if (ahead) {
     workers.rendered(ahead->queued);
@@ -146,7 +328,16 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   }
 
   workers.advance(queued, g.conditions);
-  return commit_page(out);
+  std::optional<FileStamp> stamp;
+  if (!out.commit(&stamp)) {
+    std::fputs(out.failure(), stderr);
+    return false;
+  }
+  if (done && stamp) {
+    done->stamp = *stamp;
+    g.pages->record(page, *digest, start, std::move(*done));
+  }
+  return true;
 }
 
 }  // namespace
@@ -154,7 +345,7 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
 bool generate_pages(const GameList& games, const AllGames& totals, const PlayerCareers* careers,
                     const char* formula_text, OutputFolder& output, const char* template_dir,
                     int chart_threads, int page_threads,
-                    const std::function<bool()>& before_pages_in_place) {
+                    const std::function<bool()>& before_pages_in_place, const PageInputs* inputs) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
   ChartCache chart_cache(output);
@@ -165,8 +356,25 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   // Without a colour file the built-in colours stay, without a message.
   (void)palette_load(*palette, colors.c_str());
 
+  // What every page shares besides the caller's inputs: korvane, the formula, the folder
+  // (the charts' paths), the name colours and the palette.
+  std::optional<PageCache> page_cache;
+  if (inputs) {
+    std::string shared = std::string("korvane ") + kVersion + "\n" + inputs->run + "\n" +
+                         (formula_text ? formula_text : "") + "\n" + output.path() + "\n" +
+                         (settings().fun_colors ? "1" : "0") + "\n";
+    for (const Rgb& color : palette->colors) {
+      for (const uint8_t part : color)
+        shared += static_cast<char>(part);
+    }
+    page_cache.emplace(output, *inputs, sha256(shared));
+  }
+
   ChartPool charts(chart_threads, output, &chart_cache);
-  Generator g{PageContext(), TemplateStore(template_dir), charts, output, ConditionState()};
+  Generator g{PageContext(), TemplateStore(template_dir),        charts, output, ConditionState(),
+              &chart_cache,  page_cache ? &*page_cache : nullptr};
+  g.inputs = inputs;
+  g.loaded = !(inputs && inputs->load);
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;
   g.context.totals = &totals;
@@ -183,8 +391,14 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   PageWorkers workers(
       page_threads,
       [&g](const QueuedPage& page, const ConditionState& start) -> std::optional<PageRender> {
+        if (!g.loaded) return std::nullopt;
         const std::shared_ptr<const std::string> text = g.templates.kept(page.template_name);
         if (!text) return std::nullopt;
+        // A page likely not rendered again is left to its turn.
+        if (g.pages) {
+          const std::optional<Sha256Digest> digest = template_digest(g, page.template_name);
+          if (digest && g.pages->unchanged(page, *digest, start)) return std::nullopt;
+        }
         TemplateReader in{std::string_view(*text)};
         return render_page(in, page.params ? page.params->c_str() : nullptr, start, g.context,
                            &g.charts);
@@ -205,6 +419,9 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   if (!charts.finish()) result = false;
   // Every chart handed over is in its file, or its old file stayed (not recorded).
   if (!chart_cache.save()) result = false;
+  // The pages' records, for the next run (a record of a page whose file is not put in place
+  // does not match the file left).
+  if (result && page_cache && !page_cache->save()) result = false;
   // The pages wait, complete, under their temporary names: they are put in place once all
   // of them are written, what they link to first, so that a run that stops (a full disk, a
   // missing template) leaves the old pages, every link of them leading to a page. The

@@ -7,6 +7,7 @@
 
 #include "log/game.h"
 #include "output/output_folder.h"
+#include "pages/page_cache.h"
 #include "stats/all_games.h"
 #include "stats/careers.h"
 
@@ -26,8 +27,12 @@
 // (pages/page_workers.h): the site and the console text are the same for any number of threads.
 // Once every page is written, and before they are put in place, before_pages_in_place is
 // called when given: false (after it printed why) leaves the old pages and fails the run.
+// With inputs (what the pages are made from besides their templates), a page whose bytes
+// cannot have changed since the last run over the folder is not rendered again
+// (pages/page_cache.h); the site and the console text are the same as without.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
                                   const PlayerCareers* careers, const char* formula_text,
                                   OutputFolder& output, const char* template_dir,
                                   int chart_threads = 0, int page_threads = 0,
-                                  const std::function<bool()>& before_pages_in_place = nullptr);
+                                  const std::function<bool()>& before_pages_in_place = nullptr,
+                                  const PageInputs* inputs = nullptr);

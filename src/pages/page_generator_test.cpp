@@ -502,3 +502,76 @@ TEST(GeneratePages, ASiteOfMoreThan4096PagesIsWrittenWhole) {
 }
 
 }  // namespace
+
+// The page cache: runs over the same folder with what the pages are made from given as
+// digests (as a run with the history store gives them). A game's map name is changed
+// behind the digests' back, so a page shows whether it was rendered again: only a page
+// that read something whose digest changed is. A page with the clock's text gets the
+// text written anew, and is not rendered for it.
+TEST(GeneratePagesPageCache, APageIsRenderedAgainOnlyWhenWhatItReadChanged) {
+  struct Template {
+    const char* name;
+    const char* text;
+    bool reads_window;
+    bool reads_clock;
+  };
+  const Template templates[] = {
+      {"its game", "<KRV_SG_MAPNAME> <KRV_SG_VG_FRAGCOUNTER> <KRV_CALCULATIONSTRING>", false,
+       false},
+      {"all games", "<KRV_SG_MAPNAME> <KRV_AG_VG_FRAGCOUNTER>", true, false},
+      {"an award", "<KRV_IF AP_FRAGMASTER>x<KRV_ENDIF AP_FRAGMASTER><KRV_SG_MAPNAME>", true, false},
+      {"the clock", "<KRV_SG_MAPNAME> <KRV_TIME>", false, true},
+  };
+  enum Change { kNothing, kWindow, kGame };
+  for (const Template& t : templates) {
+    for (const Change change : {kNothing, kWindow, kGame}) {
+      // Pages written at their turn, and rendered ahead by workers.
+      for (const int page_threads : {-1, 3}) {
+        const std::string what =
+            std::string(t.name) + " " + std::to_string(change) + " " + std::to_string(page_threads);
+        SiteRun site;
+        site.add("index.html", "<KRV_GAMETABLE>");
+        site.add("sg_game.html", t.text);
+        PageInputs inputs;
+        inputs.run = "run";
+        inputs.window = "window";
+        inputs.game = [](int gameid) { return "game " + std::to_string(gameid); };
+        const auto write = [&] {
+          OpenedFolder folder = open_output_folder(site.output().c_str());
+          CaptureStderr();
+          const bool written =
+              folder.folder &&
+              generate_pages(site.site.games, *site.site.totals, nullptr, "F", *folder.folder,
+                             site.templates().c_str(), 0, page_threads, nullptr, &inputs);
+          const std::string console = GetCapturedStderr();
+          EXPECT_TRUE(written) << what << console;
+          return console;
+        };
+        const std::string console = write();
+        const std::string before = site.page("game_000.html");
+        site.site.games[0]->map_name = "changed";
+        if (change == kWindow) inputs.window = "window 2";
+        if (change == kGame)
+          inputs.game = [](int gameid) { return "game 2 " + std::to_string(gameid); };
+        EXPECT_EQ(write(), console) << what << ": a page not rendered prints what it printed";
+        const bool again = change == kGame || (change == kWindow && t.reads_window);
+        EXPECT_EQ(site.page("game_000.html").find("changed") != std::string::npos, again) << what;
+        if (!again) {
+          const std::string now = site.page("game_000.html");
+          if (t.reads_clock) {
+            // hh:mm:ss at the end of the page's first line.
+            const size_t clock = before.find('\n') - 8;
+            EXPECT_EQ(now.substr(0, clock), before.substr(0, clock)) << what;
+            EXPECT_EQ(now.substr(clock + 8), before.substr(clock + 8)) << what;
+          } else {
+            EXPECT_EQ(now, before) << what;
+          }
+          // A page whose file is not the one written is rendered again.
+          fs::remove(site.dir.path() / "out" / "game_000.html");
+          write();
+          EXPECT_NE(site.page("game_000.html").find("changed"), std::string::npos) << what;
+        }
+      }
+    }
+  }
+}

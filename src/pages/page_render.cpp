@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "charts/chart_cache.h"
+#include "pages/template_copy.h"
 #include "runtime/console.h"
 #include "runtime/fatal_error.h"
 #include "runtime/work_ahead.h"
-#include "pages/template_copy.h"
 
 namespace {
 
@@ -81,6 +81,7 @@ PageRender render_page(TemplateReader& in, const char* params, const ConditionSt
   context.target = &target;
   context.queue = &render.queued;
   context.charts = &charts;
+  context.reads = &render.reads;
   std::optional<std::string> broken;  // a broken template: the run ends at its turn
   work.run([&] {
     MemoryPage page;

@@ -18,8 +18,8 @@
 #include "charts/timeline_canvas.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
-#include "site/page_queue.h"
 #include "pages/template_reader.h"
+#include "site/page_queue.h"
 
 struct PageRender {
   // A chart the page drew, after the console text printed before it (since the chart
@@ -42,6 +42,7 @@ struct PageRender {
   std::vector<Chart> charts;
   std::string console_after;  // the console text after the last chart
   PageQueue queued;           // the pages it queued, in their order
+  PageReads reads;            // what its tags read (pages/page_cache.h)
   // The message of an error that ends the run (fatal_error), met where the page stopped:
   // what the page did before it is kept, its bytes are not.
   std::optional<std::string> fatal;

@@ -41,11 +41,16 @@ struct Expansion {
   bool has(const char* word) const { return tag_has(tag, word); }
 };
 
+// What a tag reads besides its page's parameters and what the run's pages share: what
+// its table reads (its game, or the games shown), or what the row names.
+enum class Reads { of_table, nothing, time, game_and_queued_totals };
+
 // A tag of one of the tables below: its name and what it writes. expand returns false
 // when the tag could not be written on this page (it then counts as unknown).
 struct TagRow {
   std::string_view name;
   bool (*expand)(const Expansion& e);
+  Reads reads = Reads::of_table;
 };
 
 // The arguments of a chart: 400 x 150 unless WIDTH or HEIGHT lie within 0..1024, the
@@ -311,7 +316,8 @@ const TagRow kPlayerTags[] = {
        queue_all_games_player_page(*e.context.queue, *player(e).name, found->second);
        write_href(e, all_games_player_page_name(*player(e).name));
        return true;
-     }},
+     },
+     Reads::game_and_queued_totals},
     {"KRV_SP_ACCURACY",
      [](const Expansion& e) {
        write_weapon_accuracy(e.out, player(e).weapon_stats.get(), e.colors, e.has("SHOWALL"));
@@ -344,7 +350,8 @@ const TagRow kAllGamesTags[] = {
      [](const Expansion& e) {
        write_html_escaped(e.out, e.context.formula_text);
        return true;
-     }},
+     },
+     Reads::nothing},
     {"KRV_AG_STATS",
      [](const Expansion& e) {
        write_all_games_totals(e.out, *e.context.games, e.colors);
@@ -541,24 +548,55 @@ const TagRow kSecondGroupTags[] = {
      [](const Expansion& e) {
        write_date(e.out, local_now());
        return true;
-     }},
+     },
+     Reads::time},
     {"KRV_TIME",
      [](const Expansion& e) {
        write_time(e.out, local_now());
        return true;
-     }},
-    {"KRV_IF", [](const Expansion&) { return true; }},
-    {"KRV_ENDIF", [](const Expansion&) { return true; }},
-    {"KRV_HTML", queue_html_page},
+     },
+     Reads::time},
+    {"KRV_IF", [](const Expansion&) { return true; }, Reads::nothing},
+    {"KRV_ENDIF", [](const Expansion&) { return true; }, Reads::nothing},
+    {"KRV_HTML", queue_html_page, Reads::nothing},
 };
 
-// Expands every row whose name the tag holds, in table order; true when any of them was
-// written.
+// Notes what the row read, when table_reads is what its table reads.
+void note_row(const Expansion& e, const TagRow& row, const PageReads& table_reads) {
+  switch (row.reads) {
+    case Reads::of_table:
+      note_reads(e.context, table_reads);
+      break;
+    case Reads::nothing:
+      break;
+    case Reads::time:
+      note_reads(e.context, {.time = true});
+      break;
+    case Reads::game_and_queued_totals:
+      note_reads(e.context, {.game = true, .queue_window = true});
+      break;
+  }
+}
+
+// Expands every row whose name the tag holds, in table order, noting what each read (what
+// the table reads unless the row says otherwise); true when any of them was written.
 template <size_t N>
-bool expand_rows(const TagRow (&rows)[N], const TagNames& names, const Expansion& e) {
+bool expand_rows(const TagRow (&rows)[N], const TagNames& names, const Expansion& e,
+                 const PageReads& table_reads) {
   bool handled = false;
   for (const TagRow& row : rows) {
-    if (names.holds(row.name) && row.expand(e)) handled = true;
+    if (!names.holds(row.name)) continue;
+    note_row(e, row, table_reads);
+    // Where the clock's text goes, so that it can be written anew into the page's bytes.
+    const long before = row.reads == Reads::time && e.context.reads ? std::ftell(e.out) : -1;
+    if (row.expand(e)) handled = true;
+    if (row.reads == Reads::time && e.context.reads) {
+      const long after = std::ftell(e.out);
+      PageReads::Clock clock{.time = row.name == "KRV_TIME"};
+      clock.offset = before >= 0 && after >= before ? static_cast<uint64_t>(before) : UINT64_MAX;
+      clock.length = before >= 0 && after >= before ? static_cast<uint64_t>(after - before) : 0;
+      e.context.reads->clock.push_back(clock);
+    }
   }
   return handled;
 }
@@ -571,15 +609,22 @@ void dispatch_tag(std::string_view tag, const PageContext& context) {
   const Expansion e{tag, context, page, context.out, colors};
   const TagNames names(tag);
 
+  // Whether the page has its game (and player) depends on that game alone.
+  const PageReads game_reads{.game = true};
+  const PageReads window_reads{.window = true};
+  if (page.gameid >= 0) note_reads(context, game_reads);
   bool handled = false;
   if (page.game) {
-    handled = expand_rows(kGameTags, names, e);
-    if (page.player && expand_rows(kPlayerTags, names, e)) handled = true;
+    handled = expand_rows(kGameTags, names, e, game_reads);
+    if (page.player && expand_rows(kPlayerTags, names, e, game_reads)) handled = true;
     if (handled) return;
   }
-  if (expand_rows(kAllGamesTags, names, e)) return;
-  handled = expand_rows(kSecondGroupTags, names, e);
+  if (expand_rows(kAllGamesTags, names, e, window_reads)) return;
+  handled = expand_rows(kSecondGroupTags, names, e, window_reads);
   if (e.has("_VW_") || e.has("_VI_") || e.has("_VG_") || e.has("_VA_")) {
+    // The all-games scopes read the totals and the player of an all-games page; the
+    // others the page's game and player.
+    if (e.has("_AG") || e.has("_AP")) note_reads(context, window_reads);
     handled = write_value_tag(context.out, tag, page, context);
   }
   if (!handled) {

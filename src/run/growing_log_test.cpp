@@ -15,6 +15,7 @@
 
 #include "charts/chart_cache.h"
 #include "output/file_record.h"
+#include "pages/page_cache.h"
 #include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
@@ -44,6 +45,7 @@ CommandResult korvane(const fs::path& folder, const std::string& args) {
 std::map<std::string, std::string> site_of(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
+  files.erase(kPageCacheName);
   files.erase(kStoreName);
   return files;
 }

@@ -26,6 +26,7 @@
 #include "runtime/console.h"
 #include "runtime/settings.h"
 #include "stats/game_outcome.h"
+#include "store/game_snapshot.h"
 #include "store/stored_lines.h"
 
 namespace {
@@ -332,6 +333,9 @@ struct StoreRun::Reading {
   int64_t count_all = 0;                            // numbers given among every game
   int64_t count_exit = 0;                           // among the games with an Exit line
   std::map<int64_t, std::unique_ptr<Game>> window;  // the latest games by their number
+  std::map<int64_t, Sha256Digest> identities;       // of the games in the window
+  std::map<int64_t, int64_t> stored_ids;            // of the stored games in the window
+                                                    // read from the logs
   DigestSet known;                                  // the identities stored before this run
   DigestSet seen;                                   // the identities read in this run
   std::mutex packs_mutex;                           // packs are made on the reading threads
@@ -350,12 +354,19 @@ struct StoreRun::Reading {
 
   // Keeps game in the window when its number is among the latest, and drops those that no
   // longer are.
-  void show(std::unique_ptr<Game> game, int64_t number) {
+  void show(std::unique_ptr<Game> game, int64_t number, const Sha256Digest& identity, int64_t id) {
     game->index = static_cast<int32_t>(number);
     const int64_t lowest = count() - max_games;
-    if (number >= lowest) window[number] = std::move(game);
-    while (!window.empty() && window.begin()->first < lowest)
+    if (number >= lowest) {
+      window[number] = std::move(game);
+      identities[number] = identity;
+      stored_ids[number] = id;
+    }
+    while (!window.empty() && window.begin()->first < lowest) {
+      identities.erase(window.begin()->first);
+      stored_ids.erase(window.begin()->first);
       window.erase(window.begin());
+    }
   }
 
   // The log that holds the byte before stream offset end, or -1.
@@ -437,9 +448,11 @@ struct StoreRun::Reading {
     }
     const bool kept = kept_by_rules(*game);
     std::optional<int64_t> number;
+    int64_t id = 0;
     Careers careers;
     if (kept) careers_add_game(careers, *game);
     if (const std::optional<StoredGame> stored = store.find(pack.identity)) {
+      id = stored->id;
       if (!game->date) game->date = stored->date;
       number = all ? std::optional<int64_t>(stored->number_all) : stored->number;
       if (text.shut_down) {
@@ -461,7 +474,7 @@ struct StoreRun::Reading {
       row.line_count = pack.line_count;
       row.size = pack.size;
       row.packed = std::move(pack.packed);
-      const int64_t id = store.insert(row);
+      id = store.insert(row);
       store.put_summary(id, summary_of(*game));
       game->date = row.date;
       number = all ? std::optional<int64_t>(row.number_all) : row.number;
@@ -484,7 +497,7 @@ struct StoreRun::Reading {
     if (kept && number) {
       ++read.retained;
       print_game_number(*game, *number);
-      show(std::move(game), *number);
+      show(std::move(game), *number, pack.identity, id);
     } else if (!kept) {
       ++read.left_out;
     }
@@ -499,6 +512,7 @@ struct StoreRun::Reading {
     if (!open) return;
     if (open->is_new) {
       store.remove(open->id);
+      stored_ids.erase(all ? open->number_all : open->number.value_or(-1));
       --count_all;
       if (open->number) --count_exit;
       if (open->kept) --read.added;
@@ -569,36 +583,38 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   for (const auto& [name, figures] : r.added)
     store.add_career(name, career_row(figures));
 
-  // The games of the history the site shows that the logs did not give.
+  // The games of the history the site shows: those the logs gave, and the stored games
+  // below them, which show() reads.
   const bool running_shown = !r.window.empty() && r.window.rbegin()->first == r.count();
   read.history = r.count() + (running_shown ? 1 : 0);
-  const int64_t lowest = std::max<int64_t>(0, read.history - max_games);
-  std::vector<StoredGame> missing;
-  for (const StoredGame& game : store.numbered(r.all, lowest, r.count())) {
-    const int64_t number = r.all ? game.number_all : game.number.value_or(-1);
-    if (!r.window.count(number)) missing.push_back(game);
+  Shown& shown = shown_;
+  shown.all = r.all;
+  shown.formula = formula;
+  shown.lowest = std::max<int64_t>(0, read.history - max_games);
+  for (const StoredGame& row : store.numbered(r.all, shown.lowest, r.count())) {
+    if (!r.window.count(r.all ? row.number_all : row.number.value_or(-1)))
+      shown.rows.push_back(row);
   }
-  read_stored(store, missing, formula, [&r](std::unique_ptr<Game> game, const StoredGame& row) {
-    if (!game->date) game->date = row.date;
+  // What the pages are made from: the games shown, each with its identity, number and
+  // date, and the counts of the history (the careers change with them).
+  for (const auto& [number, game] : r.window) {
+    read.game_inputs[static_cast<int32_t>(number)] =
+        sha256_hex(r.identities[number]) + " " + std::to_string(number) + " " +
+        (game->date ? std::to_string(*game->date) : "-") + "\n";
+  }
+  for (const StoredGame& row : shown.rows) {
     const int64_t number = r.all ? row.number_all : row.number.value_or(-1);
-    game->index = static_cast<int32_t>(number);
-    r.window[number] = std::move(game);
-  });
-  if (store.failure()) return report();
-  for (auto& [number, game] : r.window)
-    read.games.push_back(std::move(game));
-
-  // The careers of the players shown: the store's, and the game still running.
-  for (const auto& game : read.games) {
-    for (const auto& player : game->players) {
-      if (!player->name || read.history_careers.count(*player->name)) continue;
-      CareerFigures figures;
-      if (const std::optional<CareerRow> row = store.career(*player->name))
-        figures = career_figures(*row);
-      read.history_careers[*player->name] = figures;
-    }
+    read.game_inputs[static_cast<int32_t>(number)] =
+        sha256_hex(row.identity) + " " + std::to_string(number) + " " +
+        (row.date ? std::to_string(*row.date) : "-") + "\n";
   }
-  careers_add(read.history_careers, r.running);
+  read.window_inputs = "history " + std::to_string(r.count_all) + " " +
+                       std::to_string(r.count_exit) + " " + std::to_string(read.history) + "\n";
+  for (const auto& [number, inputs] : read.game_inputs)
+    read.window_inputs += inputs;
+  shown.window = std::move(r.window);
+  shown.stored_ids = std::move(r.stored_ids);
+  shown.running = std::move(r.running);
 
   // What this run read of each log, for the next run's dates and where it goes on reading.
   for (size_t i = 0; i < reads.size(); ++i) {
@@ -628,6 +644,75 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   store.set_meta("last run", std::to_string(clock_.utc));
   if (store.failure()) return report();
   return true;
+}
+
+bool StoreRun::show(ReadGames& read) {
+  HistoryStore& store = *store_;
+  Shown& shown = shown_;
+  const auto number_of = [&shown](const StoredGame& row) {
+    return shown.all ? row.number_all : row.number.value_or(-1);
+  };
+  // Each stored game from the snapshot the store keeps of it, as read when it was last
+  // shown; one without is read from its lines, and its snapshot kept. On the day's check
+  // of the store, every one is read from its lines, which are checked against its identity.
+  std::vector<StoredGame> missing;
+  for (const StoredGame& row : shown.rows) {
+    const std::optional<std::string> snapshot =
+        store.checked() ? std::nullopt : store.snapshot(row.id);
+    std::unique_ptr<Game> game = snapshot ? game_from_snapshot(*snapshot) : nullptr;
+    if (!game) {
+      missing.push_back(row);
+      continue;
+    }
+    // A stored game's date is the one it was stored with (its own, when the log gave it).
+    game->date = row.date;
+    game->index = static_cast<int32_t>(number_of(row));
+    shown.window[number_of(row)] = std::move(game);
+  }
+  read_stored(store, missing, shown.formula,
+              [&](std::unique_ptr<Game> game, const StoredGame& row) {
+                store.put_snapshot(row.id, game_snapshot(*game));
+                if (!game->date) game->date = row.date;
+                game->index = static_cast<int32_t>(number_of(row));
+                shown.window[number_of(row)] = std::move(game);
+              });
+  // The stored games the logs gave keep theirs too; those no longer shown go.
+  for (const auto& [number, id] : shown.stored_ids)
+    store.put_snapshot(id, game_snapshot(*shown.window.at(number)));
+  store.keep_snapshots(shown.all, shown.lowest);
+  if (store.failure()) return report();
+  for (auto& [number, game] : shown.window)
+    read.games.push_back(std::move(game));
+  shown.window.clear();
+
+  // The careers of the players shown: the store's, and the game still running.
+  for (const auto& game : read.games) {
+    for (const auto& player : game->players) {
+      if (!player->name || read.history_careers.count(*player->name)) continue;
+      CareerFigures figures;
+      if (const std::optional<CareerRow> row = store.career(*player->name))
+        figures = career_figures(*row);
+      read.history_careers[*player->name] = figures;
+    }
+  }
+  careers_add(read.history_careers, shown.running);
+  if (store.failure()) return report();
+  return true;
+}
+
+std::optional<int64_t> StoreRun::shown_memory(const std::string& window) {
+  const std::optional<std::string> value = store_->meta("shown memory");
+  const std::string digest = sha256_hex(sha256(window)) + " ";
+  if (!value || !value->starts_with(digest)) return std::nullopt;
+  return std::atoll(value->c_str() + digest.size());
+}
+
+void StoreRun::set_shown_memory(const std::string& window, int64_t bytes) {
+  store_->set_meta("shown memory", sha256_hex(sha256(window)) + " " + std::to_string(bytes));
+}
+
+bool StoreRun::checked() const {
+  return store_->checked();
 }
 
 bool StoreRun::commit() {

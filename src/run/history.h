@@ -20,9 +20,11 @@
 // otherwise (a first run over a long log, an older log given again) has no date.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "log/game.h"
 #include "log/log_files.h"
@@ -50,6 +52,11 @@ struct ReadGames {
   int read_twice = 0;       // games read again in the same run (counted once)
   int64_t history = 0;      // games of the history that the rules keep
   Careers history_careers;  // the careers over them (without the store: the games read)
+  // With the store, what the pages are made from (pages/page_cache.h): each game shown by
+  // its number (its identity, number and date), and the games shown as a whole (with the
+  // counts of the history the careers come from). Empty without the store.
+  std::map<int32_t, std::string> game_inputs;
+  std::string window_inputs;
 };
 
 class StoreRun {
@@ -63,10 +70,23 @@ class StoreRun {
   StoreRun(const StoreRun&) = delete;
   StoreRun& operator=(const StoreRun&) = delete;
 
-  // Reads the games of the logs into read, storing the new ones, and then the games of the
-  // history that the site shows and that the logs did not give. False, after printing why,
-  // when the store failed.
+  // Reads the games of the logs into read, storing the new ones, and finds the games of the
+  // history that the site shows (read.game_inputs and read.window_inputs tell them); show()
+  // then gives them. False, after printing why, when the store failed.
   bool read(LogFiles& logs, int max_games, const zel_cstack* formula, ReadGames& read);
+
+  // After read(): the games the site shows into read.games, in the order of their numbers
+  // (the stored ones from their snapshots, or their lines), with the careers of their
+  // players. False, after printing why, when the store failed.
+  bool show(ReadGames& read);
+
+  // The memory the games shown counted in the run that last showed the games window
+  // describes (ReadGames::window_inputs), or none; and that figure, for the next run.
+  std::optional<int64_t> shown_memory(const std::string& window);
+  void set_shown_memory(const std::string& window, int64_t bytes);
+
+  // Whether the store was checked as it was opened (HistoryStore::checked).
+  bool checked() const;
 
   // Makes the run's changes to the store last, after the site is written: a new store
   // built with -b takes the old one's place (which stays as "<store>.old"). False after
@@ -88,7 +108,19 @@ class StoreRun {
   // Prints the store's failure; false.
   bool report() const;
 
+  // What read() found of the games shown, for show().
+  struct Shown {
+    bool all = false;
+    const zel_cstack* formula = nullptr;
+    int64_t lowest = 0;                               // the lowest number shown
+    std::vector<StoredGame> rows;                     // the stored games the logs did not give
+    std::map<int64_t, std::unique_ptr<Game>> window;  // the games the logs gave, by number
+    std::map<int64_t, int64_t> stored_ids;            // of those, the stored ones' ids
+    Careers running;                                  // the careers of the game still running
+  };
+
   std::unique_ptr<HistoryStore> store_;
+  Shown shown_;
   std::string path_;      // the store's place
   std::string building_;  // with -b: the new store's file until it takes that place
   RunClock clock_;

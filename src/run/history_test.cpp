@@ -23,6 +23,7 @@
 
 #include "charts/chart_cache.h"
 #include "output/output_folder.h"
+#include "pages/page_cache.h"
 #include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/file_limit.h"
@@ -52,6 +53,7 @@ CommandResult korvane(const fs::path& folder, const std::string& args,
 std::map<std::string, std::string> site_of(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
+  files.erase(kPageCacheName);
   files.erase(kStoreName);
   return files;
 }
@@ -325,9 +327,9 @@ TEST(History, AnIncrementalRunWritesTheSiteOfAFreshRun) {
                                   "--bots 30 --types dm,tdm,ctf")}};
   if (fs::exists(testing_support::kRealLog))
     logs.push_back({"real", testing_support::read_file(testing_support::kRealLog)});
-  const std::string template_folders[] = {KORVANE_SOURCE_DIR "/Templates/framed",
-                                          KORVANE_SOURCE_DIR "/testdata/templates/plain",
-                                          kTemplates};
+  const std::string template_folders[] = {
+      KORVANE_SOURCE_DIR "/Templates/framed", KORVANE_SOURCE_DIR "/testdata/templates/plain",
+      KORVANE_SOURCE_DIR "/testdata/templates/crossed", kTemplates};
   for (const Log& log : logs) {
     const std::vector<std::string> games = games_of(log.text);
     ASSERT_GT(games.size(), 4u) << log.name;
@@ -362,6 +364,50 @@ TEST(History, AnIncrementalRunWritesTheSiteOfAFreshRun) {
       }
     }
   }
+}
+
+// A run from cron over logs that gained nothing writes the site and the console of the run
+// before (the clock's text written anew) without reading a game again: the stored games'
+// lines and snapshots can be broken then. Once a page needs the games (the logs gained a
+// game, or a page's file is gone), they are read again: the broken lines stop that run.
+TEST(History, ARunOverLogsThatGainedNothingReadsNoGame) {
+  const std::string log = generated_log("--seed 31 --games 9 --players 2-8 --types dm,tdm,ctf");
+  const std::vector<std::string> games = games_of(log);
+  testing_support::TempDir dir;
+  dir.write("games.log", joined(games, 0, games.size() - 1));
+  const auto run = [&dir] {
+    return run_command("cd '" + dir.path().string() + "' && " + KORVANE_BINARY + " -t '" +
+                       KORVANE_SOURCE_DIR "/Templates/framed' -o site games.log 2>&1 >/dev/null");
+  };
+  const CommandResult first = run();
+  ASSERT_EQ(first.status, 0) << first.output;
+  const CommandResult second = run();  // records what the games shown count
+  ASSERT_EQ(second.status, 0) << second.output;
+  const auto site = site_of(dir.path());
+  // Games 2 and 5 (numbers 1 and 4): lines that are not their identity's, and no snapshot.
+  // The store's check of the day is done.
+  query(dir.path(),
+        "UPDATE games SET lines = zeroblob(100) WHERE number IN (1, 4); "
+        "DELETE FROM snapshots WHERE game IN (SELECT id FROM games WHERE number IN (1, 4))");
+  const CommandResult idle = run();
+  EXPECT_EQ(idle.status, 0) << idle.output;
+  EXPECT_EQ(idle.output, second.output);
+  const auto idle_site = site_of(dir.path());
+  ASSERT_EQ(idle_site.size(), site.size());
+  for (const auto& [name, text] : site) {
+    EXPECT_EQ(without_clock(idle_site.at(name)), without_clock(text)) << name;
+  }
+
+  fs::remove(dir.path() / "site" / "game_004.html");
+  const CommandResult page_gone = run();
+  EXPECT_EQ(page_gone.status, 1) << page_gone.output;
+  EXPECT_NE(page_gone.output.find("are not the game its identity names"), std::string::npos)
+      << page_gone.output;
+  dir.write("games.log", joined(games, 0, games.size()));  // grown by its last game
+  const CommandResult gained = run();
+  EXPECT_EQ(gained.status, 1) << gained.output;
+  EXPECT_NE(gained.output.find("are not the game its identity names"), std::string::npos)
+      << gained.output;
 }
 
 // The window of -n slides over the history; a game keeps its number and its page.

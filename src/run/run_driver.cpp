@@ -106,6 +106,34 @@ void print_nothing_written(const ReadGames& read, const std::vector<std::string>
   }
 }
 
+// What every page of a run with the history store is made from besides its templates,
+// palette and formula: korvane's options and the map names.
+std::string run_inputs(const std::string& maps_path) {
+  const Settings& s = settings();
+  const auto text = [](const std::optional<std::string>& value) {
+    return value ? "=" + std::to_string(value->size()) + ":" + *value : std::string("-");
+  };
+  std::string inputs = "-t " + text(s.template_dir) + " -o " + text(s.output_dir) + " -c " +
+                       text(s.formula_text) + " -s " + text(s.store_path) + " data " +
+                       text(s.data_dir) + " -a " + std::to_string(s.keep_all_games) + " -f " +
+                       std::to_string(s.fun_colors) + " -r " + std::to_string(s.replace_spaces) +
+                       " -n " + std::to_string(s.max_games) + " -q " + std::to_string(s.quiet) +
+                       " -l " + std::to_string(s.no_store) + " -b " +
+                       std::to_string(s.rebuild_store) + "\nmaps.txt ";
+  // The map names as read (a file that cannot be read gives the short names).
+  std::optional<std::string> maps;
+  if (std::FILE* file = std::fopen(maps_path.c_str(), "rb")) {
+    maps.emplace();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      maps->append(buffer, n);
+    if (std::ferror(file)) maps.reset();
+    std::fclose(file);
+  }
+  return inputs + text(maps);
+}
+
 }  // namespace
 
 void print_memory_line(int64_t bytes) {
@@ -180,8 +208,16 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   }
 
   ReadGames read;
+  // With the store, the games shown are read once a page needs them when they are those the
+  // last run showed (whose memory it recorded): a run from cron over logs that did not
+  // change renders no page but those with the clock's text, and reads no game again. On the
+  // day's check of the store they are read from their lines, which are checked.
+  std::optional<int64_t> memory_then;
   if (store) {
-    if (!store->read(logs, s.max_games, formula.get(), read)) {
+    bool shown = store->read(logs, s.max_games, formula.get(), read);
+    if (shown && !store->checked()) memory_then = store->shown_memory(read.window_inputs);
+    if (shown && !memory_then) shown = store->show(read);
+    if (!shown) {
       const bool busy = store->busy();
       leave();
       return busy ? RunOutcome::output_busy : RunOutcome::failed;
@@ -198,7 +234,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
     std::fprintf(stderr, "failed to read '%s': %s\n", failure.path.c_str(), failure.reason());
     read_failed = true;
   }
-  if (read.games.empty()) {
+  if (store ? read.game_inputs.empty() : read.games.empty()) {
     // A run that keeps no game (an empty or rotated-away log, and no history) leaves the
     // site as it is.
     print_nothing_written(read, logs.opened());
@@ -211,15 +247,23 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   std::unique_ptr<AllGames> totals = all_games_new();
   PlayerCareers careers;
   int64_t memory = 0;
-  for (auto& game : games) {
-    memory += game_mem(*game);
-    (void)all_games_add_game(totals.get(), game.get());  // neither is null here
-    careers_add_game(careers.shown, *game);
+  const auto count_shown = [&] {
+    for (auto& game : games) {
+      memory += game_mem(*game);
+      (void)all_games_add_game(totals.get(), game.get());  // neither is null here
+      careers_add_game(careers.shown, *game);
+    }
+    careers.history = std::move(read.history_careers);
+    for (auto& player : totals->players)
+      derive_player_figures(*player, formula.get());
+    memory += all_games_mem(*totals);
+  };
+  if (memory_then) {
+    memory = *memory_then;
+  } else {
+    count_shown();
+    if (store) store->set_shown_memory(read.window_inputs, memory);
   }
-  careers.history = std::move(read.history_careers);
-  for (auto& player : totals->players)
-    derive_player_figures(*player, formula.get());
-  memory += all_games_mem(*totals);
   print_memory_line(memory);
   print_progress("  writing HTML-pages and png-images\n");
   // Standard error is buffered: the console shows everything so far before the pages,
@@ -237,10 +281,29 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // the site never shows a game under a number the store has not given it. A run that
   // fails before leaves the store as it was, and the next run reads the same games again.
   const auto commit_store = [&store] { return !store || store->commit(); };
+  // With the store the games are known by their identities: a page that cannot have
+  // changed since the last run is not rendered again.
+  std::optional<PageInputs> inputs;
+  if (store) {
+    inputs.emplace();
+    inputs->run = run_inputs(maps);
+    inputs->window = read.window_inputs;
+    inputs->game = [&read](int gameid) {
+      const auto found = read.game_inputs.find(gameid);
+      return found == read.game_inputs.end() ? std::string() : found->second;
+    };
+    if (memory_then) {
+      inputs->load = [&] {
+        if (!store->show(read)) return false;
+        count_shown();
+        return true;
+      };
+    }
+  }
   bool written =
-      output.folder &&
-      generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(), *output.folder,
-                     s.template_dir.value_or("").c_str(), 0, 0, commit_store);
+      output.folder && generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
+                                      *output.folder, s.template_dir.value_or("").c_str(), 0, 0,
+                                      commit_store, inputs ? &*inputs : nullptr);
   // The files of earlier runs that are no longer in the site go, once the site is whole.
   if (output.folder && !output.folder->finish(written)) written = false;
   // Nothing once the store is committed.

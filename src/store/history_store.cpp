@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +49,14 @@ constexpr TableSql kTables[] = {
      "games_end INTEGER NOT NULL, games_tail BLOB NOT NULL, read_at INTEGER NOT NULL, "
      "PRIMARY KEY (device, inode))"},
     {"meta", "CREATE TABLE meta (key TEXT PRIMARY KEY, value)"},
+};
+
+// The tables of a cache that a store may lack (one made by korvane 2.1 before them): made
+// when missing, and checked as the others when there.
+constexpr TableSql kCacheTables[] = {
+    {"snapshots",
+     "CREATE TABLE snapshots (game INTEGER PRIMARY KEY REFERENCES games(id), "
+     "data BLOB NOT NULL)"},
 };
 
 std::string newer_message(const std::string& path, int format) {
@@ -171,24 +180,32 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
       message = store_damaged_message(path, "no format");
       return nullptr;
     }
-    for (const TableSql& table : kTables) {
-      Statement& find =
-          store->statement("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
-      if (!find.stmt) break;
-      sqlite3_bind_text(find.stmt, 1, table.name, -1, SQLITE_STATIC);
-      const int step = sqlite3_step(find.stmt);
-      if (step != SQLITE_ROW && step != SQLITE_DONE) {
-        store->failed(step);
-        break;
-      }
-      const auto* sql = step == SQLITE_ROW ? sqlite3_column_text(find.stmt, 0) : nullptr;
-      if (!sql) {
-        store->damaged(std::string("its table ") + table.name + " is missing");
-        break;
-      }
-      if (std::strcmp(reinterpret_cast<const char*>(sql), table.sql) != 0) {
-        store->damaged(std::string("its table ") + table.name + " is not korvane's");
-        break;
+    using Tables = std::span<const TableSql>;
+    for (const auto& [tables, optional] :
+         {std::pair{Tables(kTables), false}, std::pair{Tables(kCacheTables), true}}) {
+      for (const TableSql& table : tables) {
+        Statement& find =
+            store->statement("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!find.stmt) break;
+        sqlite3_bind_text(find.stmt, 1, table.name, -1, SQLITE_STATIC);
+        const int step = sqlite3_step(find.stmt);
+        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+          store->failed(step);
+          break;
+        }
+        const auto* sql = step == SQLITE_ROW ? sqlite3_column_text(find.stmt, 0) : nullptr;
+        if (!sql) {
+          if (optional) {
+            store->missing_caches_ = true;
+            continue;
+          }
+          store->damaged(std::string("its table ") + table.name + " is missing");
+          break;
+        }
+        if (std::strcmp(reinterpret_cast<const char*>(sql), table.sql) != 0) {
+          store->damaged(std::string("its table ") + table.name + " is not korvane's");
+          break;
+        }
       }
     }
     bool check_due = check;
@@ -222,6 +239,12 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
   store->statements_.clear();
   if (options.scratch) store->exec("PRAGMA journal_mode = MEMORY");
   if (store->exec("BEGIN IMMEDIATE")) store->open_transaction_ = true;
+  if (store->open_transaction_ && (empty || store->missing_caches_)) {
+    // The store's tables (of a new store), and the cache tables it lacks.
+    const std::string missing = "CREATE TABLE IF NOT EXISTS ";
+    for (const TableSql& table : kCacheTables)
+      store->exec((missing + (table.sql + std::strlen("CREATE TABLE "))).c_str());
+  }
   if (store->open_transaction_ && empty) {
     for (const TableSql& table : kTables)
       store->exec(table.sql);
@@ -231,6 +254,7 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path,
   // A write at once: a store that cannot be written says so before any page is.
   store->set_meta("format", std::to_string(kStoreFormat));
   if (checked_now) store->set_meta("checked", std::to_string(options.now));
+  store->checked_ = checked_now;
   if (store->failure_) {
     message = *store->failure_;
     how = store->busy_ ? StoreOpening::busy : StoreOpening::refused;
@@ -541,7 +565,8 @@ void HistoryStore::set_number(int64_t id, int64_t number) {
 
 void HistoryStore::remove(int64_t id) {
   for (const char* sql :
-       {"DELETE FROM summaries WHERE game = ?", "DELETE FROM games WHERE id = ?"}) {
+       {"DELETE FROM summaries WHERE game = ?", "DELETE FROM snapshots WHERE game = ?",
+        "DELETE FROM games WHERE id = ?"}) {
     Statement& s = statement(sql);
     if (!s.stmt) return;
     sqlite3_bind_int64(s.stmt, 1, id);
@@ -642,6 +667,42 @@ std::optional<CareerRow> HistoryStore::career(const std::string& name) {
 void HistoryStore::clear_caches() {
   exec("DELETE FROM summaries");
   exec("DELETE FROM players");
+  exec("DELETE FROM snapshots");
+}
+
+std::optional<std::string> HistoryStore::snapshot(int64_t id) {
+  Statement& s = statement("SELECT data FROM snapshots WHERE game = ?");
+  if (!s.stmt) return std::nullopt;
+  sqlite3_bind_int64(s.stmt, 1, id);
+  const int step = sqlite3_step(s.stmt);
+  if (step == SQLITE_DONE) return std::nullopt;
+  if (step != SQLITE_ROW) {
+    failed(step);
+    return std::nullopt;
+  }
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(s.stmt, 0));
+  if (!data) return std::string();
+  return std::string(data, static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0)));
+}
+
+void HistoryStore::put_snapshot(int64_t id, std::string_view data) {
+  Statement& s = statement("INSERT OR REPLACE INTO snapshots (game, data) VALUES (?, ?)");
+  if (!s.stmt) return;
+  sqlite3_bind_int64(s.stmt, 1, id);
+  sqlite3_bind_blob(s.stmt, 2, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+  const int step = run(s.stmt);
+  if (step != SQLITE_DONE) failed(step);
+}
+
+void HistoryStore::keep_snapshots(bool all, int64_t from) {
+  Statement& s = statement(
+      all ? "DELETE FROM snapshots WHERE game IN (SELECT id FROM games WHERE number_all < ?)"
+          : "DELETE FROM snapshots WHERE game IN "
+            "(SELECT id FROM games WHERE number IS NULL OR number < ?)");
+  if (!s.stmt) return;
+  sqlite3_bind_int64(s.stmt, 1, from);
+  const int step = run(s.stmt);
+  if (step != SQLITE_DONE) failed(step);
 }
 
 std::optional<LogRecord> HistoryStore::log_record(int64_t device, int64_t inode) {

@@ -145,6 +145,10 @@ class HistoryStore {
 
   const std::string& path() const { return path_; }
   bool is_new() const { return new_; }
+  // Whether the store's pages were checked as it was opened (once a day): the run then
+  // reads the games it shows from their lines, which are checked too, and not from their
+  // snapshots.
+  bool checked() const { return checked_; }
 
   // The first failure since opening: the line that says so (naming the file and what to
   // do), or none. After a failure every call does nothing.
@@ -179,8 +183,16 @@ class HistoryStore {
   void put_summary(int64_t id, const GameSummary& summary);
   void add_career(const std::string& name, const CareerRow& row);
   std::optional<CareerRow> career(const std::string& name);
-  // Empties the summaries and the careers (to derive them anew).
+  // Empties the summaries, the careers and the snapshots (to derive them anew).
   void clear_caches();
+
+  // The snapshot of a stored game as read (store/game_snapshot.h), kept for the games the
+  // site shows so that a run need not read their lines; none when it has none.
+  std::optional<std::string> snapshot(int64_t id);
+  void put_snapshot(int64_t id, std::string_view data);
+  // Drops the snapshots of the games numbered below from in the numbering of every game
+  // (all) or of the games with an Exit line (and of those without a number there).
+  void keep_snapshots(bool all, int64_t from);
 
   std::optional<LogRecord> log_record(int64_t device, int64_t inode);
   void put_log_record(const LogRecord& record);
@@ -209,6 +221,8 @@ class HistoryStore {
   bool new_ = false;      // the file held no store
   bool created_ = false;  // this run made the file
   bool open_transaction_ = false;
+  bool missing_caches_ = false;
+  bool checked_ = false;  // a cache table is missing (made once the transaction opens)
   std::optional<std::string> failure_;
   bool busy_ = false;
   std::vector<std::unique_ptr<Statement>> statements_;
