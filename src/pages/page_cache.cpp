@@ -2,18 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
 // The first line of a cache file; a file of another format is an empty cache.
 constexpr std::string_view kFirstLine = "korvane page cache 1\n";
 
-// The records are binary: numbers of 8 bytes, texts with their length before them.
+// The records are binary: numbers as base-128 digits (most take a byte), texts with their
+// length before them.
 void put_number(std::string& out, uint64_t number) {
-  char bytes[8];
-  for (int i = 0; i < 8; ++i)
-    bytes[i] = static_cast<char>((number >> (8 * i)) & 0xff);
-  out.append(bytes, 8);
+  while (number >= 0x80) {
+    out += static_cast<char>((number & 0x7f) | 0x80);
+    number >>= 7;
+  }
+  out += static_cast<char>(number);
 }
 
 void put_text(std::string& out, std::string_view text) {
@@ -27,13 +30,15 @@ class Fields {
   explicit Fields(std::string_view text) : text_(text) {}
 
   bool number(uint64_t& value) {
-    if (text_.size() < 8) return fail();
     value = 0;
-    for (int i = 0; i < 8; ++i)
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(text_[static_cast<size_t>(i)]))
-               << (8 * i);
-    text_.remove_prefix(8);
-    return true;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (text_.empty()) return fail();
+      const auto byte = static_cast<unsigned char>(text_.front());
+      text_.remove_prefix(1);
+      value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return fail();
   }
   bool signed_number(int64_t& value) {
     uint64_t raw = 0;
@@ -63,6 +68,13 @@ class Fields {
   // A count of entries that each take at least min_size bytes.
   bool count(uint64_t& value, size_t min_size) {
     return number(value) && (value <= text_.size() / min_size || fail());
+  }
+  // The next size bytes, as they stand.
+  bool bytes(uint64_t size, std::string_view& value) {
+    if (size > text_.size()) return fail();
+    value = text_.substr(0, static_cast<size_t>(size));
+    text_.remove_prefix(static_cast<size_t>(size));
+    return true;
   }
   bool at_end() const { return text_.empty(); }
 
@@ -122,89 +134,124 @@ void put_page_inputs(std::string& out, const QueuedPage& page, const Sha256Diges
   put_text(out, start.condition_word);
 }
 
+// One record: its page's output name, then what the page did. Each record is written
+// with its size before it, so that the records can be found without reading them.
+bool read_record(std::string_view bytes, std::string& name, CachedPage& page) {
+  Fields in(bytes);
+  uint64_t bits = 0;
+  if (!in.text(name) || !in.digest(page.key) || !in.number(bits)) return false;
+  page.reads = reads_of(bits);
+  uint64_t clocks = 0;
+  if (!in.count(clocks, 3)) return false;
+  for (uint64_t c = 0; c < clocks; ++c) {
+    PageReads::Clock clock;
+    if (!in.number(clock.offset) || !in.number(clock.length) || !in.flag(clock.time)) return false;
+    page.reads.clock.push_back(clock);
+  }
+  uint64_t charts = 0;
+  if (!in.signed_number(page.stamp.size) || !in.signed_number(page.stamp.seconds) ||
+      !in.signed_number(page.stamp.nanoseconds) || !in.flag(page.end.output_enabled) ||
+      !in.text(page.end.condition_word) || !in.text(page.console) || !in.count(charts, 2)) {
+    return false;
+  }
+  for (uint64_t c = 0; c < charts; ++c) {
+    std::pair<std::string, uint64_t> chart;
+    if (!in.text(chart.first) || !in.number(chart.second)) return false;
+    page.charts.push_back(std::move(chart));
+  }
+  uint64_t queued = 0;
+  if (!in.count(queued, 6)) return false;
+  for (uint64_t q = 0; q < queued; ++q) {
+    QueuedPage entry;
+    if (!read_page(in, entry)) return false;
+    page.queued.push_back(std::move(entry));
+  }
+  return in.at_end();
+}
+
+void put_record(std::string& out, std::string_view name, const CachedPage& page) {
+  std::string record;
+  put_text(record, name);
+  record.append(reinterpret_cast<const char*>(page.key.data()), page.key.size());
+  put_number(record, reads_bits(page.reads));
+  put_number(record, page.reads.clock.size());
+  for (const PageReads::Clock& clock : page.reads.clock) {
+    put_number(record, clock.offset);
+    put_number(record, clock.length);
+    put_number(record, clock.time ? 1 : 0);
+  }
+  put_number(record, static_cast<uint64_t>(page.stamp.size));
+  put_number(record, static_cast<uint64_t>(page.stamp.seconds));
+  put_number(record, static_cast<uint64_t>(page.stamp.nanoseconds));
+  put_number(record, page.end.output_enabled ? 1 : 0);
+  put_text(record, page.end.condition_word);
+  put_text(record, page.console);
+  put_number(record, page.charts.size());
+  for (const auto& [chart, hash] : page.charts) {
+    put_text(record, chart);
+    put_number(record, hash);
+  }
+  put_number(record, page.queued.size());
+  for (const QueuedPage& entry : page.queued)
+    put_page(record, entry);
+  put_text(out, record);
+}
+
+// The records of the text of a cache file, each as it stands, with the window's digest;
+// none unless the text is a whole cache (the records themselves are read when wanted).
+std::optional<std::vector<std::string_view>> split_records(std::string_view text,
+                                                           Sha256Digest& window) {
+  if (!text.starts_with(kFirstLine)) return std::nullopt;
+  Fields in(text.substr(kFirstLine.size()));
+  uint64_t count = 0;
+  if (!in.digest(window) || !in.count(count, 1)) return std::nullopt;
+  std::vector<std::string_view> records;
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t size = 0;
+    std::string_view record;
+    if (!in.number(size) || !in.bytes(size, record)) return std::nullopt;
+    records.push_back(record);
+  }
+  if (!in.at_end()) return std::nullopt;
+  return records;
+}
+
+// The output name a record begins with.
+std::optional<std::string> record_name(std::string_view record) {
+  Fields in(record);
+  std::string name;
+  if (!in.text(name)) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 std::optional<PageCacheFile> parse_page_cache(std::string_view text) {
-  if (!text.starts_with(kFirstLine)) return std::nullopt;
-  Fields in(text.substr(kFirstLine.size()));
   PageCacheFile cache;
-  CachedPages& pages = cache.pages;
-  uint64_t count = 0;
-  if (!in.digest(cache.window) || !in.count(count, 8)) return std::nullopt;
-  for (uint64_t i = 0; i < count; ++i) {
+  const std::optional<std::vector<std::string_view>> records = split_records(text, cache.window);
+  if (!records) return std::nullopt;
+  for (const std::string_view record : *records) {
     std::string name;
     CachedPage page;
-    uint64_t bits = 0;
-    uint64_t charts = 0;
-    uint64_t queued = 0;
-    if (!in.text(name) || !in.digest(page.key) || !in.number(bits)) return std::nullopt;
-    page.reads = reads_of(bits);
-    uint64_t clocks = 0;
-    if (!in.count(clocks, 24)) return std::nullopt;
-    for (uint64_t c = 0; c < clocks; ++c) {
-      PageReads::Clock clock;
-      if (!in.number(clock.offset) || !in.number(clock.length) || !in.flag(clock.time))
-        return std::nullopt;
-      page.reads.clock.push_back(clock);
-    }
-    if (!in.signed_number(page.stamp.size) || !in.signed_number(page.stamp.seconds) ||
-        !in.signed_number(page.stamp.nanoseconds) || !in.flag(page.end.output_enabled) ||
-        !in.text(page.end.condition_word) || !in.text(page.console) || !in.count(charts, 16)) {
-      return std::nullopt;
-    }
-    for (uint64_t c = 0; c < charts; ++c) {
-      std::pair<std::string, uint64_t> chart;
-      if (!in.text(chart.first) || !in.number(chart.second)) return std::nullopt;
-      page.charts.push_back(std::move(chart));
-    }
-    if (!in.count(queued, 48)) return std::nullopt;
-    for (uint64_t q = 0; q < queued; ++q) {
-      QueuedPage entry;
-      if (!read_page(in, entry)) return std::nullopt;
-      page.queued.push_back(std::move(entry));
-    }
-    pages.insert_or_assign(std::move(name), std::move(page));
+    if (!read_record(record, name, page)) return std::nullopt;
+    cache.pages.insert_or_assign(std::move(name), std::move(page));
   }
-  if (!in.at_end()) return std::nullopt;
   return cache;
 }
 
 std::string page_cache_text(const PageCacheFile& cache) {
-  const CachedPages& pages = cache.pages;
   std::string text(kFirstLine);
   text.append(reinterpret_cast<const char*>(cache.window.data()), cache.window.size());
-  put_number(text, pages.size());
-  for (const auto& [name, page] : pages) {
-    put_text(text, name);
-    text.append(reinterpret_cast<const char*>(page.key.data()), page.key.size());
-    put_number(text, reads_bits(page.reads));
-    put_number(text, page.reads.clock.size());
-    for (const PageReads::Clock& clock : page.reads.clock) {
-      put_number(text, clock.offset);
-      put_number(text, clock.length);
-      put_number(text, clock.time ? 1 : 0);
-    }
-    put_number(text, static_cast<uint64_t>(page.stamp.size));
-    put_number(text, static_cast<uint64_t>(page.stamp.seconds));
-    put_number(text, static_cast<uint64_t>(page.stamp.nanoseconds));
-    put_number(text, page.end.output_enabled ? 1 : 0);
-    put_text(text, page.end.condition_word);
-    put_text(text, page.console);
-    put_number(text, page.charts.size());
-    for (const auto& [chart, hash] : page.charts) {
-      put_text(text, chart);
-      put_number(text, hash);
-    }
-    put_number(text, page.queued.size());
-    for (const QueuedPage& entry : page.queued)
-      put_page(text, entry);
-  }
+  put_number(text, cache.pages.size());
+  for (const auto& [name, page] : cache.pages)
+    put_record(text, name, page);
   return text;
 }
 
 Sha256Digest page_cache_key(const QueuedPage& page, const Sha256Digest& shared,
                             const Sha256Digest& template_digest, const ConditionState& start,
-                            const PageReads& reads, const PageInputs& inputs) {
+                            const PageReads& reads, const PageInputs& inputs,
+                            const Sha256Digest& window) {
   std::string made_of;
   put_page_inputs(made_of, page, shared, template_digest, start);
   put_number(made_of, reads_bits(reads));
@@ -214,44 +261,66 @@ Sha256Digest page_cache_key(const QueuedPage& page, const Sha256Digest& shared,
                     : std::string();
     put_text(made_of, game);
   }
-  if (reads.window) put_text(made_of, inputs.window);
+  if (reads.window) made_of.append(reinterpret_cast<const char*>(window.data()), window.size());
   return sha256(made_of);
 }
 
 PageCache::PageCache(OutputFolder& folder, PageInputs inputs, const Sha256Digest& shared)
-    : folder_(folder), inputs_(std::move(inputs)), shared_(shared) {
+    : folder_(folder),
+      inputs_(std::move(inputs)),
+      shared_(shared),
+      window_(sha256(inputs_.window)) {
   std::optional<std::string> text = folder.read_own_file(kPageCacheName);
   // It would outlive a failed run, and describe pages that run may have replaced.
   if (!folder.remove_own_file(kPageCacheName) || !text) return;
-  if (std::optional<PageCacheFile> cache = parse_page_cache(*text)) {
-    earlier_ = std::move(cache->pages);
-    same_window_ = cache->window == sha256(inputs_.window);
+  earlier_text_ = std::move(*text);
+  Sha256Digest window{};
+  const std::optional<std::vector<std::string_view>> records = split_records(earlier_text_, window);
+  if (!records) return;
+  same_window_ = window == window_;
+  for (const std::string_view record : *records) {
+    if (std::optional<std::string> name = record_name(record))
+      earlier_.insert_or_assign(std::move(*name), record);
   }
 }
 
-const CachedPage* PageCache::unchanged(const QueuedPage& page, const Sha256Digest& template_digest,
-                                       const ConditionState& start) const {
+std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
+                                               const Sha256Digest& template_digest,
+                                               const ConditionState& start) const {
   const auto found = earlier_.find(page.output_name);
-  if (found == earlier_.end()) return nullptr;
-  const CachedPage& before = found->second;
-  if (page_cache_key(page, shared_, template_digest, start, before.reads, inputs_) != before.key)
-    return nullptr;
+  if (found == earlier_.end()) return std::nullopt;
+  std::string name;
+  CachedPage before;
+  if (!read_record(found->second, name, before)) return std::nullopt;
+  if (page_cache_key(page, shared_, template_digest, start, before.reads, inputs_, window_) !=
+      before.key) {
+    return std::nullopt;
+  }
   const std::optional<FileStamp> stamp = folder_.stamp(page.output_name);
-  if (!stamp || *stamp != before.stamp) return nullptr;
-  return &before;
+  if (!stamp || *stamp != before.stamp) return std::nullopt;
+  return before;
 }
 
 void PageCache::record(const QueuedPage& page, const Sha256Digest& template_digest,
                        const ConditionState& start, CachedPage done) {
-  done.key = page_cache_key(page, shared_, template_digest, start, done.reads, inputs_);
-  run_.insert_or_assign(page.output_name, std::move(done));
+  done.key = page_cache_key(page, shared_, template_digest, start, done.reads, inputs_, window_);
+  put_record(written_, page.output_name, done);
+  ++records_;
+}
+
+void PageCache::keep(const QueuedPage& page) {
+  const auto found = earlier_.find(page.output_name);
+  if (found == earlier_.end()) return;
+  kept_.push_back(found->second);
 }
 
 bool PageCache::save() const {
-  PageCacheFile cache;
-  cache.window = sha256(inputs_.window);
-  cache.pages = run_;
-  const std::string text = page_cache_text(cache);
+  std::string text(kFirstLine);
+  text.append(reinterpret_cast<const char*>(window_.data()), window_.size());
+  put_number(text, records_ + kept_.size());
+  text += written_;
+  for (const std::string_view record : kept_)
+    put_text(text, record);
   OutputFile file = folder_.begin(kPageCacheName);
   if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
   if (file && file.commit()) return true;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,13 +75,14 @@ std::optional<PageCacheFile> parse_page_cache(std::string_view text);
 std::string page_cache_text(const PageCacheFile& cache);
 
 // The digest of a page that read reads, made from template (the digest of its text) and
-// started in start, in a run with inputs and shared (the digest of what the run's pages
-// share). The pages a page queued are not part of it: those of players over all games are
-// numbered among the totals' players, and are numbered again when the page is not
-// rendered (queue_window).
+// started in start, in a run with inputs, shared (the digest of what the run's pages
+// share) and window (the digest of inputs.window). The pages a page queued are not part of
+// it: those of players over all games are numbered among the totals' players, and are
+// numbered again when the page is not rendered (queue_window).
 Sha256Digest page_cache_key(const QueuedPage& page, const Sha256Digest& shared,
                             const Sha256Digest& template_digest, const ConditionState& start,
-                            const PageReads& reads, const PageInputs& inputs);
+                            const PageReads& reads, const PageInputs& inputs,
+                            const Sha256Digest& window);
 
 // The pages of one run in one output folder: what the last run recorded, and what this run
 // keeps and writes. Used by the page thread only.
@@ -94,14 +96,18 @@ class PageCache {
 
   // The earlier run's record of page when the page, started in start from a template with
   // template_digest, would be made from the same inputs now, and its file still has the
-  // recorded stamp; none otherwise (it is rendered).
-  const CachedPage* unchanged(const QueuedPage& page, const Sha256Digest& template_digest,
-                              const ConditionState& start) const;
+  // recorded stamp; none otherwise (it is rendered). Any thread.
+  std::optional<CachedPage> unchanged(const QueuedPage& page, const Sha256Digest& template_digest,
+                                      const ConditionState& start) const;
 
   // Records what page did in this run, made from a template with template_digest and
   // started in start, for the next run.
   void record(const QueuedPage& page, const Sha256Digest& template_digest,
               const ConditionState& start, CachedPage done);
+
+  // Keeps the earlier run's record of page as it stands, for the next run: the page did in
+  // this run what the record says.
+  void keep(const QueuedPage& page);
 
   // Writes this run's records into the folder's cache file, whole. False after printing
   // the failure.
@@ -115,7 +121,15 @@ class PageCache {
   OutputFolder& folder_;
   PageInputs inputs_;
   Sha256Digest shared_;
-  CachedPages earlier_;
+  Sha256Digest window_;  // of inputs_.window
+  // The earlier run's cache file, and its records by output name, as they stand (each is
+  // read when its page comes).
+  std::string earlier_text_;
+  std::unordered_map<std::string, std::string_view> earlier_;
   bool same_window_ = false;
-  CachedPages run_;
+  // This run's records (a page is written once in a run): those written anew, one after
+  // another as in the file, and those of the earlier run kept as they stand.
+  std::string written_;
+  uint64_t records_ = 0;
+  std::vector<std::string_view> kept_;
 };

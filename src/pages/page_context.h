@@ -38,13 +38,13 @@ struct PageReads {
     bool time = false;  // KRV_TIME (else KRV_DATE)
   };
 
-  bool game = false;          // the game its GAMEID numbers, or that game's players
-  bool window = false;        // the games shown as a whole: lists, totals, awards, careers
-  bool time = false;          // the clock of the run (KRV_DATE, KRV_TIME)
-  bool queue_window = false;  // it queued pages of players over all games, numbered among
-                              // the totals' players
-  std::vector<Clock> clock;   // in the order written (noted only for a page written into
-                              // memory)
+  bool game = false;           // the game its GAMEID numbers, or that game's players
+  bool window = false;         // the games shown as a whole: lists, totals, awards, careers
+  bool time = false;           // the clock of the run (KRV_DATE, KRV_TIME)
+  bool queue_window = false;   // it queued pages of players over all games, numbered among
+                               // the totals' players
+  std::vector<Clock> clock{};  // in the order written (noted only for a page written into
+                               // memory)
 
   void add(const PageReads& other) {
     game = game || other.game;

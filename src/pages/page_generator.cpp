@@ -225,25 +225,31 @@ Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
   }
   for (const auto& [name, hash] : before.charts)
     g.output.keep(name);
-  CachedPage done = before;
+  std::optional<FileStamp> stamp;
   if (bytes) {
     OutputFile out = begin_page(g, page);
     if (!out) return out.skipped() ? Kept::render : Kept::failed;
     std::fwrite(bytes->data(), 1, bytes->size(), out.stream());
-    std::optional<FileStamp> stamp;
     if (!out.commit(&stamp)) {
       std::fputs(out.failure(), stderr);
       return Kept::failed;
     }
     if (!stamp) return Kept::failed;
-    done.stamp = *stamp;
-    done.reads.clock = std::move(clock);
   } else {
     g.output.keep(page.output_name);
   }
   print_captured(before.console);
-  done.queued = queued->pages;
-  g.pages->record(page, template_digest, g.conditions, std::move(done));
+  if (bytes || numbered_anew(g, before)) {
+    CachedPage done = before;
+    if (stamp) {
+      done.stamp = *stamp;
+      done.reads.clock = std::move(clock);
+    }
+    done.queued = queued->pages;
+    g.pages->record(page, template_digest, g.conditions, std::move(done));
+  } else {
+    g.pages->keep(page);
+  }
   g.conditions = before.end;
   workers.advance(*queued, g.conditions);
   return Kept::kept;
@@ -283,7 +289,7 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   const std::optional<Sha256Digest> digest =
       g.pages ? template_digest(g, page.template_name) : std::nullopt;
   if (digest) {
-    if (const CachedPage* before = g.pages->unchanged(page, *digest, g.conditions)) {
+    if (const std::optional<CachedPage> before = g.pages->unchanged(page, *digest, g.conditions)) {
       const Kept kept = keep_unchanged(g, workers, page, *digest, *before);
       if (kept != Kept::render) return kept == Kept::kept;
     }

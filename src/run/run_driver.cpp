@@ -110,16 +110,37 @@ void print_nothing_written(const ReadGames& read, const std::vector<std::string>
 // palette and formula: korvane's options and the map names.
 std::string run_inputs(const std::string& maps_path) {
   const Settings& s = settings();
-  const auto text = [](const std::optional<std::string>& value) {
-    return value ? "=" + std::to_string(value->size()) + ":" + *value : std::string("-");
+  std::string inputs;
+  const auto text = [&inputs](const char* name, const std::optional<std::string>& value) {
+    inputs += name;
+    if (!value) {
+      inputs += " -\n";
+      return;
+    }
+    inputs += ' ';
+    inputs += std::to_string(value->size());
+    inputs += ':';
+    inputs += *value;
+    inputs += '\n';
   };
-  std::string inputs = "-t " + text(s.template_dir) + " -o " + text(s.output_dir) + " -c " +
-                       text(s.formula_text) + " -s " + text(s.store_path) + " data " +
-                       text(s.data_dir) + " -a " + std::to_string(s.keep_all_games) + " -f " +
-                       std::to_string(s.fun_colors) + " -r " + std::to_string(s.replace_spaces) +
-                       " -n " + std::to_string(s.max_games) + " -q " + std::to_string(s.quiet) +
-                       " -l " + std::to_string(s.no_store) + " -b " +
-                       std::to_string(s.rebuild_store) + "\nmaps.txt ";
+  const auto flag = [&inputs](const char* name, int value) {
+    inputs += name;
+    inputs += ' ';
+    inputs += std::to_string(value);
+    inputs += '\n';
+  };
+  text("-t", s.template_dir);
+  text("-o", s.output_dir);
+  text("-c", s.formula_text);
+  text("-s", s.store_path);
+  text("data", s.data_dir);
+  flag("-a", s.keep_all_games);
+  flag("-f", s.fun_colors);
+  flag("-r", s.replace_spaces);
+  flag("-n", s.max_games);
+  flag("-q", s.quiet);
+  flag("-l", s.no_store);
+  flag("-b", s.rebuild_store);
   // The map names as read (a file that cannot be read gives the short names).
   std::optional<std::string> maps;
   if (std::FILE* file = std::fopen(maps_path.c_str(), "rb")) {
@@ -131,7 +152,8 @@ std::string run_inputs(const std::string& maps_path) {
     if (std::ferror(file)) maps.reset();
     std::fclose(file);
   }
-  return inputs + text(maps);
+  text("maps.txt", maps);
+  return inputs;
 }
 
 }  // namespace
