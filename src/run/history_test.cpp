@@ -444,6 +444,44 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
             std::string::npos);
 }
 
+// As the window of -n slides, the players over all games are numbered anew among the games
+// shown: pages not rendered again queue them under this run's numbers, and the site is the
+// one a fresh run over the same history writes, stage after stage (with templates whose
+// game pages show all games too, and the default ones). (The games stored get no date
+// from the clock here: each run is made to lie two hours back.)
+TEST(History, ASlidingWindowWritesTheSiteOfAFreshRun) {
+  const std::string log =
+      generated_log("--seed 41 --games 12 --players 3-9 --bots 30 --types dm,tdm,ctf");
+  const std::vector<std::string> games = games_of(log);
+  for (const char* templates : {"/testdata/templates/crossed", "/Templates/framed"}) {
+    testing_support::TempDir incremental;
+    const auto run = [&](const fs::path& folder) {
+      const CommandResult result =
+          run_command("cd '" + folder.string() + "' && " + KORVANE_BINARY + " -t '" +
+                      KORVANE_SOURCE_DIR + templates + "' -o site -n 4 games.log 2>&1 >/dev/null");
+      EXPECT_EQ(result.status, 0) << templates << "\n" << result.output;
+    };
+    for (size_t end = 3; end <= games.size(); end += 3) {
+      const std::string what = std::string(templates) + " " + std::to_string(end);
+      incremental.write("games.log", joined(games, 0, end));  // grown in place
+      run(incremental.path());
+      // The games it stores get no date from the clock: the run is made to lie hours back.
+      query(incremental.path(), "UPDATE logs SET read_at = read_at - 7200");
+      testing_support::TempDir fresh;
+      fresh.write("games.log", joined(games, 0, end));
+      run(fresh.path());
+      const auto got = site_of(incremental.path()), want = site_of(fresh.path());
+      ASSERT_EQ(got.size(), want.size()) << what;
+      for (const auto& [name, text] : want) {
+        ASSERT_TRUE(got.count(name)) << what << " " << name;
+        if (got.at(name) != text) {
+          EXPECT_EQ(without_clock(got.at(name)), without_clock(text)) << what << " " << name;
+        }
+      }
+    }
+  }
+}
+
 // A game first stored by a run 15 minutes after the last run that read its log ended at
 // that run's time as far as can be known: its date (its start) is that time less its
 // duration; a first import, a run more than an hour after, and a game of a log read for the
