@@ -24,6 +24,7 @@
 #include "stats/derived_figures.h"
 #include "stats/formula.h"
 #include "stats/memory_count.h"
+#include "tools/sha256.h"
 
 namespace {
 
@@ -106,11 +107,31 @@ void print_nothing_written(const ReadGames& read, const std::vector<std::string>
   }
 }
 
+// The whole of a file's bytes, or none when it cannot be read.
+std::optional<std::string> file_bytes(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return std::nullopt;
+  std::optional<std::string> bytes(std::in_place);
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes->append(buffer, n);
+  if (std::ferror(file)) bytes.reset();
+  std::fclose(file);
+  return bytes;
+}
+
 // What every page of a run with the history store is made from besides its templates,
-// palette and formula: korvane's options and the map names.
-std::string run_inputs(const std::string& maps_path) {
+// palette and formula: this korvane (the program itself, so that a build that writes pages
+// otherwise under the same version renders them again), its options and the map names;
+// none when the program cannot be read.
+std::optional<std::string> run_inputs(const std::string& maps_path) {
+  const std::optional<std::string> program = file_bytes("/proc/self/exe");
+  if (!program) return std::nullopt;
   const Settings& s = settings();
-  std::string inputs;
+  std::string inputs = "program ";
+  inputs += sha256_hex(sha256(*program));
+  inputs += '\n';
   const auto text = [&inputs](const char* name, const std::optional<std::string>& value) {
     inputs += name;
     if (!value) {
@@ -142,17 +163,7 @@ std::string run_inputs(const std::string& maps_path) {
   flag("-l", s.no_store);
   flag("-b", s.rebuild_store);
   // The map names as read (a file that cannot be read gives the short names).
-  std::optional<std::string> maps;
-  if (std::FILE* file = std::fopen(maps_path.c_str(), "rb")) {
-    maps.emplace();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-      maps->append(buffer, n);
-    if (std::ferror(file)) maps.reset();
-    std::fclose(file);
-  }
-  text("maps.txt", maps);
+  text("maps.txt", file_bytes(maps_path.c_str()));
   return inputs;
 }
 
@@ -235,9 +246,14 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // change renders no page but those with the clock's text, and reads no game again. On the
   // day's check of the store they are read from their lines, which are checked.
   std::optional<int64_t> memory_then;
+  // What every page is made from, when it can be told: a page that cannot have changed
+  // since the last run is then not rendered again.
+  std::optional<std::string> page_run;
+  if (store) page_run = run_inputs(maps);
   if (store) {
     bool shown = store->read(logs, s.max_games, formula.get(), read);
-    if (shown && !store->checked()) memory_then = store->shown_memory(read.window_inputs);
+    if (shown && page_run && !store->checked())
+      memory_then = store->shown_memory(read.window_inputs);
     if (shown && !memory_then) shown = store->show(read);
     if (!shown) {
       const bool busy = store->busy();
@@ -306,9 +322,9 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // With the store the games are known by their identities: a page that cannot have
   // changed since the last run is not rendered again.
   std::optional<PageInputs> inputs;
-  if (store) {
+  if (store && page_run) {
     inputs.emplace();
-    inputs->run = run_inputs(maps);
+    inputs->run = *page_run;
     inputs->window = read.window_inputs;
     inputs->game = [&read](int gameid) {
       const auto found = read.game_inputs.find(gameid);
