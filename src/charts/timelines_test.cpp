@@ -84,7 +84,7 @@ std::string page_text(Write write) {
   return text;
 }
 
-ChartArgs sized(int width, int height) {
+ChartArgs chart_sized(int width, int height) {
   ChartArgs args;
   args.width = width;
   args.height = height;
@@ -132,7 +132,7 @@ TEST_P(ChartWriter, ElementImageAndMark) {
   auto game = ten_second_game();
   CaptureStderr();
   std::string page = page_text([&](std::FILE* out) {
-    c.write(out, *game, sized(12, 8), dir.path().c_str(), *palette, nullptr);
+    c.write(out, *game, chart_sized(12, 8), dir.path().c_str(), *palette, nullptr);
   });
   EXPECT_EQ(GetCapturedStderr(), c.mark);
   EXPECT_EQ(page, std::string("<img src=\"") + c.file_name + "\" width=12 height=8>");
@@ -171,7 +171,7 @@ TEST_P(ChartWriter, ZeroSizeKeepsElementAndMarkWithoutFile) {
   auto palette = palette_new();
   auto game = game_new();  // no players: the frag chart would have messages to print
   game->index = 3;
-  for (ChartArgs args : {sized(0, 150), sized(400, 0)}) {
+  for (ChartArgs args : {chart_sized(0, 150), chart_sized(400, 0)}) {
     CaptureStderr();
     std::string page = page_text(
         [&](std::FILE* out) { c.write(out, *game, args, dir.path().c_str(), *palette, nullptr); });
@@ -240,7 +240,7 @@ TEST(TeamTimeline, WrittenChartDecodesWithTheColourFileAndEveryPixel) {
   ASSERT_TRUE(palette_load(
       *palette, dir.write("colors.txt", "# chart colours\n10 20 30\n0xff 128 7\n").c_str()));
   std::string page = page_text([&](std::FILE* out) {
-    write_team_timeline(out, *game, sized(12, 8), dir.path().c_str(), *palette);
+    write_team_timeline(out, *game, chart_sized(12, 8), dir.path().c_str(), *palette);
   });
   GetCapturedStderr();
   EXPECT_EQ(page, "<img src=\"12_teamtimeline.png\" width=12 height=8>");
@@ -284,7 +284,7 @@ TEST(FragTimeline, PlayersAreDrawnInRankingOrder) {
   auto palette = palette_new();
   CaptureStderr();
   page_text([&](std::FILE* out) {
-    write_frag_timeline(out, *game, sized(102, 10), dir.path().c_str(), *palette);
+    write_frag_timeline(out, *game, chart_sized(102, 10), dir.path().c_str(), *palette);
   });
   EXPECT_EQ(GetCapturedStderr(), "p04 ");
   DecodedPng png = decode_png((dir.path() / "04_fragtimeline.png").string());
@@ -302,7 +302,7 @@ TEST(FragTimeline, GameWithoutPlayersDrawsTheBaseLine) {
   auto palette = palette_new();
   CaptureStderr();
   page_text([&](std::FILE* out) {
-    write_frag_timeline(out, *game, sized(4, 3), dir.path().c_str(), *palette);
+    write_frag_timeline(out, *game, chart_sized(4, 3), dir.path().c_str(), *palette);
   });
   EXPECT_EQ(GetCapturedStderr(),
             "  tools/zel_parray : out of bounds-access\n"

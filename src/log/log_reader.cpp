@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 18;
+constexpr size_t kReadBufferSize = 1 << 18;
 
 // Position of the first byte below 16 in [from, to), or `to`. Bytes from 128 up are
 // ordinary text. Blocks are tested at a time; a block may look at up to kScanPad bytes
@@ -88,13 +88,13 @@ LineSpan find_log_line(const char* data, size_t from, size_t size) {
 // threads): bytes are looked at only once they are read, and the padding behind them is
 // cleared by every read.
 LogReader::LogReader(std::FILE* file)
-    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kScanPad)) {
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kReadBufferSize + kScanPad)) {
   data_ = buffer_.get();
 }
 
 LogReader::LogReader(LogSource source)
     : source_(std::move(source)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + kScanPad)) {
+      buffer_(std::make_unique_for_overwrite<char[]>(kReadBufferSize + kScanPad)) {
   data_ = buffer_.get();
 }
 
@@ -119,13 +119,13 @@ bool LogReader::fill(size_t want) {
 bool LogReader::read_until(size_t want) {
   while (end_ < want) {
     if (!file_) {
-      const size_t got = source_(buffer_.get() + end_, kBufferSize - end_);
+      const size_t got = source_(buffer_.get() + end_, kReadBufferSize - end_);
       if (got == 0) return false;
       end_ += got;
       continue;
     }
     errno = 0;
-    size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
+    size_t got = std::fread(buffer_.get() + end_, 1, kReadBufferSize - end_, file_);
     end_ += got;
     if (std::ferror(file_)) {
       // A failed read (a folder given as the log, an I/O error) is no end of the log. The

@@ -10,9 +10,9 @@ const char* const name_colors[8] = {"#000000", "#FF0000", "#00FF00", "#FFFF00",
 
 namespace {
 
-constexpr size_t kBufferSize = 4096;  // the result and the working text, NUL included
+constexpr size_t kNameBufferSize = 4096;  // the result and the working text, NUL included
 
-bool is_digit(char c) {
+bool is_name_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
@@ -93,7 +93,7 @@ std::string colour_codes(const std::string& text) {
   size_t i = 0;
   int wanted = 7;
   int open = -1;  // no colour counts as open after a plain opening element
-  if (text.size() >= 2 && text[0] == '^' && is_digit(text[1])) {
+  if (text.size() >= 2 && text[0] == '^' && is_name_digit(text[1])) {
     wanted = text[1] - '0';
     if (wanted > 7) wanted = 7;
     open = wanted;
@@ -103,7 +103,7 @@ std::string colour_codes(const std::string& text) {
   html += name_colors[wanted];
   html += "\">";
   for (; i < text.size(); ++i) {
-    if (text[i] == '^' && i + 1 < text.size() && is_digit(text[i + 1])) {
+    if (text[i] == '^' && i + 1 < text.size() && is_name_digit(text[i + 1])) {
       wanted = text[i + 1] - '0';
       ++i;
       continue;
@@ -123,15 +123,15 @@ std::string colour_codes(const std::string& text) {
 // The display text of a whole name, and whether its working text fits the buffer.
 std::string render(std::string_view name, bool fun_colors, bool& fits) {
   std::string text = replace_brackets(name);
-  fits = text.size() < kBufferSize;
+  fits = text.size() < kNameBufferSize;
   if (text.find('^') == std::string::npos) return text;
   std::string html = fun_colors ? colour_codes(text) : strip_codes(text);
-  fits = fits && html.size() < kBufferSize;
+  fits = fits && html.size() < kNameBufferSize;
   return html;
 }
 
 // One buffer per thread: pages are written on several threads.
-thread_local char result[kBufferSize];
+thread_local char result[kNameBufferSize];
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool is_digit(char c) {
+bool is_time_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
@@ -40,7 +40,7 @@ bool is_server_time_value(std::string_view text) {
   text = trimmed(text);
   if (text.empty()) return false;
   for (char c : text) {
-    if (!is_digit(c)) return false;
+    if (!is_time_digit(c)) return false;
   }
   return true;
 }
@@ -71,7 +71,7 @@ std::optional<int64_t> parse_server_time(std::string_view digits) {
 bool is_server_clock_text(std::string_view text) {
   if (text.size() < 8) return false;
   for (size_t i : {0, 1, 3, 4, 6, 7}) {
-    if (!is_digit(text[i])) return false;
+    if (!is_time_digit(text[i])) return false;
   }
   return text[2] == ':' && text[5] == ':';
 }

@@ -34,7 +34,7 @@ constexpr int kRenderers[] = {-1, 1, 2, 4};
 
 // What a run left: its exit status, its console, and every file of the folder (the chart
 // cache as each chart's hash and size, since it holds the files' times).
-struct SiteRun {
+struct WorkersRun {
   int status = -1;
   std::string console;
   std::map<std::string, std::string> files;
@@ -44,8 +44,8 @@ struct SiteRun {
 // into out, in a child process, so that the run may end the process (a broken template)
 // and may be kept from writing files larger than file_limit bytes (as on a full disk; 0:
 // no limit).
-SiteRun write_in_child(const testing_support::SiteFixture& site, const std::string& templates,
-                       const fs::path& out, int page_threads, rlim_t file_limit = 0) {
+WorkersRun write_in_child(const testing_support::SiteFixture& site, const std::string& templates,
+                          const fs::path& out, int page_threads, rlim_t file_limit = 0) {
   const fs::path console = out.string() + ".console";
   std::fflush(stderr);
   const pid_t child = fork();
@@ -57,7 +57,7 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
     std::fflush(stderr);
     _exit(written ? 0 : 1);
   }
-  SiteRun run;
+  WorkersRun run;
   int raw = 0;
   if (child > 0 && waitpid(child, &raw, 0) == child && WIFEXITED(raw))
     run.status = WEXITSTATUS(raw);
@@ -84,10 +84,10 @@ SiteRun write_in_child(const testing_support::SiteFixture& site, const std::stri
 
 // Writes the site with each number of renderers; expects the same status, console and
 // files from all of them, and returns the run of the page thread alone.
-SiteRun expect_same_site(const std::string& what, const testing_support::SiteFixture& site,
-                         const std::string& templates, rlim_t file_limit = 0) {
+WorkersRun expect_same_site(const std::string& what, const testing_support::SiteFixture& site,
+                            const std::string& templates, rlim_t file_limit = 0) {
   testing_support::TempDir dir;
-  std::vector<SiteRun> runs;
+  std::vector<WorkersRun> runs;
   for (int renderers : kRenderers) {
     runs.push_back(write_in_child(site, templates, dir.path() / std::to_string(renderers),
                                   renderers, file_limit));
@@ -118,7 +118,7 @@ std::string own_templates(const testing_support::TempDir& dir,
   return (dir.path() / "templates").string();
 }
 
-int count_of(const std::string& text, const std::string& word) {
+int count_in(const std::string& text, const std::string& word) {
   int n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
     ++n;
@@ -129,10 +129,10 @@ TEST(PageWorkers, TheDefaultSiteIsTheSameForAnyNumberOfRenderers) {
   const testing_support::SiteFixture site(
       generated_log("--seed 5 --games 24 --players 2-12 --types dm,tdm,ctf"));
   ASSERT_EQ(site.games.size(), 24u);
-  const SiteRun run = expect_same_site("generated log", site, default_templates());
+  const WorkersRun run = expect_same_site("generated log", site, default_templates());
   EXPECT_EQ(run.status, 0);
   EXPECT_GT(run.files.size(), 24u * 4) << "game pages, player pages, all-games pages, charts";
-  EXPECT_EQ(count_of(run.console, "p23 "), 1) << run.console;
+  EXPECT_EQ(count_in(run.console, "p23 "), 1) << run.console;
 }
 
 TEST(PageWorkers, TheRealLogGivesTheSameSiteForAnyNumberOfRenderers) {
@@ -183,7 +183,7 @@ TEST(PageWorkers, StateConsoleAndChartsCarriedFromPageToPageAreKept) {
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;
-    const SiteRun run = expect_same_site(c.what, site, own_templates(dir, c.templates));
+    const WorkersRun run = expect_same_site(c.what, site, own_templates(dir, c.templates));
     EXPECT_EQ(run.status, c.status) << c.what;
     if (c.status != 0) {
       EXPECT_NE(run.console.find("tag-error (not closed or to long)"), std::string::npos) << c.what;
@@ -217,7 +217,7 @@ TEST(PageWorkers, LibraryMessagesOfAChartStandInPageOrder) {
   testing_support::TempDir dir;
   const std::string templates =
       own_templates(dir, {{"index.html", "<KRV_GAMETABLE>"}, {"sg_game.html", "<KRV_TIMELINE>"}});
-  const SiteRun run = expect_same_site("a game without players", site, templates);
+  const WorkersRun run = expect_same_site("a game without players", site, templates);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find("p01   tools/zel_parray : out of bounds-access\n"
                              "  tools/zel_iarray : NULL-pointer access\np00 "),
@@ -238,7 +238,7 @@ TEST(PageWorkers, AFullDiskStopsTheRunAtTheSamePage) {
             {"sg_game.html", "<KRV_SG_RANKS><KRV_SG_KILLTABLE>"},
             {"sp_player.html", "<KRV_SP_PLAYERNAME><KRV_SP_KILLTABLE><KRV_SP_ALLGAMESHREF>"},
             {"ap_player.html", "<KRV_AP_PLAYERNAME><KRV_AP_GAMES>"}});
-  const SiteRun whole = write_in_child(site, templates, dir.path() / "whole", -1);
+  const WorkersRun whole = write_in_child(site, templates, dir.path() / "whole", -1);
   ASSERT_EQ(whole.status, 0) << whole.console;
   std::vector<size_t> sizes;
   for (const auto& [name, bytes] : whole.files) {
@@ -247,7 +247,7 @@ TEST(PageWorkers, AFullDiskStopsTheRunAtTheSamePage) {
   ASSERT_GT(sizes.size(), 40u);
   std::sort(sizes.begin(), sizes.end());
   const rlim_t limit = sizes[sizes.size() * 3 / 4];
-  const SiteRun run = expect_same_site("full disk", site, templates, limit);
+  const WorkersRun run = expect_same_site("full disk", site, templates, limit);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.console.find("File too large"), std::string::npos) << run.console;
   for (const auto& [name, bytes] : run.files)

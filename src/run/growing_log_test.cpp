@@ -31,18 +31,18 @@ namespace fs = std::filesystem;
 using testing_support::CommandResult;
 using testing_support::run_command;
 
-const std::string kTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
+const std::string kMinimalTemplates = KORVANE_SOURCE_DIR "/testdata/templates/minimal";
 
 // Runs korvane in folder with the minimal templates and the output folder "site"; the
 // output is its console.
 CommandResult korvane(const fs::path& folder, const std::string& args) {
-  return run_command("cd '" + folder.string() + "' && " KORVANE_BINARY " -t " + kTemplates +
+  return run_command("cd '" + folder.string() + "' && " KORVANE_BINARY " -t " + kMinimalTemplates +
                      " -o site " + args + " 2>&1 >/dev/null");
 }
 
 // The written site without the chart cache and the history store, which hold the times
 // they were written.
-std::map<std::string, std::string> site_of(const fs::path& folder) {
+std::map<std::string, std::string> site_in(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
   files.erase(kPageCacheName);
@@ -147,7 +147,7 @@ TEST(GrowingLog, TheLatestGamesGiveTheSiteOfTheseGamesAlone) {
         << c.name << "\n"
         << kept.output;
     EXPECT_EQ(alone.output.find("  kept the latest"), std::string::npos) << c.name;
-    const auto kept_site = site_of(whole.path());
+    const auto kept_site = site_in(whole.path());
     const std::string parsed = "  parsed ";
     const size_t at = kept.output.find(parsed);
     ASSERT_NE(at, std::string::npos) << kept.output;
@@ -158,7 +158,7 @@ TEST(GrowingLog, TheLatestGamesGiveTheSiteOfTheseGamesAlone) {
         << c.name << ": the games keep their numbers";
     // The record of the files written lists them by name, in their order.
     auto lowered = renumbered(kept_site, oldest);
-    auto tail_site = site_of(tail.path());
+    auto tail_site = site_in(tail.path());
     EXPECT_EQ(lowered.erase(kRecordName) + tail_site.erase(kRecordName), 2u);
     EXPECT_TRUE(lowered == tail_site) << c.name << ": the sites differ";
   }
@@ -181,7 +181,7 @@ TEST(GrowingLog, SeveralLogsReadAsTheirConcatenation) {
   whole.write("games.log", log);
   const CommandResult one = korvane(whole.path(), "games.log");
   ASSERT_EQ(one.status, 0) << one.output;
-  const auto one_site = site_of(whole.path());
+  const auto one_site = site_in(whole.path());
   for (const Case& c : cases) {
     testing_support::TempDir parts;
     std::string names;
@@ -196,7 +196,7 @@ TEST(GrowingLog, SeveralLogsReadAsTheirConcatenation) {
     const CommandResult several = korvane(parts.path(), names);
     EXPECT_EQ(several.status, 0) << c.name << "\n" << several.output;
     EXPECT_EQ(several.output, one.output) << c.name;
-    EXPECT_TRUE(site_of(parts.path()) == one_site) << c.name << ": the sites differ";
+    EXPECT_TRUE(site_in(parts.path()) == one_site) << c.name << ": the sites differ";
   }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kSource = KORVANE_SOURCE_DIR;
+const std::string kSourceFolder = KORVANE_SOURCE_DIR;
 
 std::string help_text() {
   testing_support::MemOutput out;
@@ -27,8 +27,8 @@ std::string help_text() {
 
 TEST(HelpAndDocs, EveryOptionOfTheHelpIsInTheReadmeAndTheManualPage) {
   const std::string help = help_text();
-  const std::string readme = testing_support::read_file(kSource + "/README.md");
-  const std::string manual = testing_support::read_file(kSource + "/korvane.1");
+  const std::string readme = testing_support::read_file(kSourceFolder + "/README.md");
+  const std::string manual = testing_support::read_file(kSourceFolder + "/korvane.1");
   ASSERT_FALSE(readme.empty());
   ASSERT_FALSE(manual.empty());
 
@@ -67,7 +67,7 @@ TEST(HelpAndDocs, EveryOptionOfTheHelpIsInTheReadmeAndTheManualPage) {
 TEST(HelpAndDocs, TheManualPageReadsWithoutWarnings) {
   if (testing_support::run_command("command -v groff").status != 0) GTEST_SKIP() << "no groff here";
   const testing_support::CommandResult r =
-      testing_support::run_command("groff -man -Tutf8 -ww -z " + kSource + "/korvane.1 2>&1");
+      testing_support::run_command("groff -man -Tutf8 -ww -z " + kSourceFolder + "/korvane.1 2>&1");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
 }

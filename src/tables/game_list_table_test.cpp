@@ -22,7 +22,7 @@ Game& add_game(GameList& games, int game_type, const char* map, int duration) {
   return *games.back();
 }
 
-void add_player(Game& game, const char* name, int frags) {
+void add_listed_player(Game& game, const char* name, int frags) {
   const int position = game_add_player(game, game.player_count, 0);
   GamePlayer& p = *game.players[static_cast<size_t>(position)];
   p.name = name;
@@ -34,13 +34,13 @@ void add_player(Game& game, const char* name, int frags) {
 GameList three_games() {
   GameList games;
   Game& dm = add_game(games, 0, "q3dm<17>", 205);
-  add_player(dm, "Amy", 4);
-  add_player(dm, "^1Red^7Man", 9);
+  add_listed_player(dm, "Amy", 4);
+  add_listed_player(dm, "^1Red^7Man", 9);
   Game& tdm = add_game(games, 3, "q3dm6", 3725);
   tdm.server_score[kTeamRed] = 3;
   tdm.server_score[kTeamBlue] = 7;
   tdm.has_server_score = 1;
-  add_player(tdm, "Amy", 12);
+  add_listed_player(tdm, "Amy", 12);
   add_game(games, 1, "q3tourney2", 0);
   return games;
 }
@@ -88,8 +88,8 @@ TEST(GameListTable, OneRowPerGameWithWinnerAndScore) {
 TEST(GameListTable, DrawsRedWinsAndTheAttributes) {
   GameList games;
   Game& ffa = add_game(games, 0, "q3dm1", 60);
-  add_player(ffa, "Amy", 5);
-  add_player(ffa, "Bob", 5);
+  add_listed_player(ffa, "Amy", 5);
+  add_listed_player(ffa, "Bob", 5);
   Game& ctf = add_game(games, 4, "q3ctf1", 60);
   ctf.server_score[kTeamRed] = 2;
   ctf.has_server_score = 1;

@@ -17,7 +17,7 @@ const TableColors kColors = {.head = "#808080", .red = "#FF0000", .blue = "#0000
 
 using testing_support::html_of;
 
-std::unique_ptr<Game> make_game(int game_type, const char* map = "q3dm1") {
+std::unique_ptr<Game> game_on_map(int game_type, const char* map = "q3dm1") {
   auto game = game_new();
   game->game_type = static_cast<int8_t>(game_type);
   if (map) game->map_name = map;
@@ -27,7 +27,7 @@ std::unique_ptr<Game> make_game(int game_type, const char* map = "q3dm1") {
 GameList make_games(int count, int game_type = 0) {
   GameList games;
   for (int i = 0; i < count; ++i) {
-    games.push_back(make_game(game_type));
+    games.push_back(game_on_map(game_type));
     games.back()->index = i;
   }
   return games;
@@ -44,7 +44,7 @@ std::string game_list_of(const GameList& games, int columns, bool show_type) {
 }
 
 // One grid cell of the list for a deathmatch on q3dm1.
-std::string cell(int i, const char* width = "33") {
+std::string list_cell(int i, const char* width = "33") {
   return std::string("<td width=") + width + "%><a href=\"game_00" + std::to_string(i) +
          ".html\">Game " + std::to_string(i) + "</a> on q3dm1 (dm)</td>\n";
 }
@@ -59,13 +59,13 @@ TEST(GameList, GridRowsAndLines) {
   };
   const Case cases[] = {
       {"seven games in three columns", 7, 3,
-       cell(0) + cell(1) + cell(2) + row_break + cell(3) + cell(4) + cell(5) + row_break + cell(6) +
-           "</tr>\n"},
+       list_cell(0) + list_cell(1) + list_cell(2) + row_break + list_cell(3) + list_cell(4) +
+           list_cell(5) + row_break + list_cell(6) + "</tr>\n"},
       {"six games end with an empty row", 6, 3,
-       cell(0) + cell(1) + cell(2) + row_break + cell(3) + cell(4) + cell(5) + row_break +
-           "</tr>\n"},
+       list_cell(0) + list_cell(1) + list_cell(2) + row_break + list_cell(3) + list_cell(4) +
+           list_cell(5) + row_break + "</tr>\n"},
       {"no games", 0, 3, "</tr>\n"},
-      {"four columns", 2, 4, cell(0, "25") + cell(1, "25") + "</tr>\n"},
+      {"four columns", 2, 4, list_cell(0, "25") + list_cell(1, "25") + "</tr>\n"},
       {"no columns", 2, 0,
        "<a href=\"game_000.html\">Game 0</a> on q3dm1 (dm)<br>\n"
        "<a href=\"game_001.html\">Game 1</a> on q3dm1 (dm)<br>\n"},
@@ -92,7 +92,7 @@ TEST(GameList, TypeAndMapAfterTheLink) {
   };
   for (const Case& c : cases) {
     GameList games;
-    games.push_back(make_game(c.game_type, c.map));
+    games.push_back(game_on_map(c.game_type, c.map));
     EXPECT_EQ(game_list_of(games, 0, c.show_type), c.expected)
         << "type " << c.game_type << " map " << (c.map ? c.map : "(none)");
   }
@@ -114,7 +114,7 @@ TEST(GameList, QueuesOneGamePagePerGameAndMarksTheConsole) {
 }
 
 TEST(GameInfo, CaptureTheFlagGame) {
-  auto game = make_game(4, "q3ctf1");
+  auto game = game_on_map(4, "q3ctf1");
   game->host_name = "Frag & Co";
   game->duration = 754;
   game->time_limit = 20;
@@ -131,7 +131,7 @@ TEST(GameInfo, CaptureTheFlagGame) {
 }
 
 TEST(GameInfo, DeathmatchWithoutHostOrMap) {
-  auto game = make_game(0, nullptr);
+  auto game = game_on_map(0, nullptr);
   game->duration = 59;
   game->time_limit = -1;
   game->frag_limit = 20;
@@ -158,7 +158,7 @@ TEST(GameInfo, GameTypeNames) {
       {5, "<tr><td>Game-Type</td><td>Unknown</td></tr>\n"},
   };
   for (const Case& c : cases) {
-    auto game = make_game(c.game_type);
+    auto game = game_on_map(c.game_type);
     std::string html = html_of([&](std::FILE* out) { write_game_info(out, *game); });
     EXPECT_NE(html.find(c.row), std::string::npos) << c.game_type << "\n" << html;
   }
@@ -170,7 +170,7 @@ TEST(GameInfo, MapRowShowsTheLongNameEscaped) {
   CaptureStderr();
   ASSERT_TRUE(map_names_load(path.c_str()));
   GetCapturedStderr();
-  auto game = make_game(0, "q3dm17");
+  auto game = game_on_map(0, "q3dm17");
   std::string html = html_of([&](std::FILE* out) { write_game_info(out, *game); });
   map_names_free();
   EXPECT_NE(html.find("<tr><td>Map-Name</td><td>The &lt;Longest&gt; Yard</td></tr>\n"),
@@ -179,7 +179,7 @@ TEST(GameInfo, MapRowShowsTheLongNameEscaped) {
 }
 
 TEST(GameTotals, DeathmatchAndTeamGame) {
-  auto dm = make_game(0);
+  auto dm = game_on_map(0);
   dm->player_count = 4;
   dm->kills = 30;
   dm->team_kills = 2;
@@ -195,7 +195,7 @@ TEST(GameTotals, DeathmatchAndTeamGame) {
             "<td align=center>45</td><td align=center>90.00</td><td align=center>120</td>"
             "<td align=center>7</td>\n</tr>\n");
 
-  auto tdm = make_game(3);
+  auto tdm = game_on_map(3);
   tdm->player_count = 2;
   tdm->kills = 3;
   tdm->team_kills = 1;
@@ -222,7 +222,7 @@ TEST(GameTotals, FragsPerHour) {
       {3600, -3, "<td align=center>-3.00</td>"},
   };
   for (const Case& c : cases) {
-    auto game = make_game(0);
+    auto game = game_on_map(0);
     game->duration = c.duration;
     game->frags = c.frags;
     std::string html = html_of([&](std::FILE* out) { write_game_totals(out, *game, {}); });
@@ -233,7 +233,7 @@ TEST(GameTotals, FragsPerHour) {
 
 // A team game with distinct figures for each team.
 std::unique_ptr<Game> make_team_game(int game_type, int red_score, int blue_score) {
-  auto game = make_game(game_type);
+  auto game = game_on_map(game_type);
   game->server_score = {0, red_score, blue_score};
   game->kills_by_team = {0, 11, 21};
   game->team_kills_by_team = {0, 12, 22};

@@ -8,18 +8,18 @@
 
 namespace {
 
-const char kPath[] = "tools/zel_cstack";
+const char kCstackPath[] = "tools/zel_cstack";
 
 zel_cstack* allocate(int32_t capacity) {
   auto* s = static_cast<zel_cstack*>(std::calloc(1, sizeof(zel_cstack)));
   if (!s) {
-    zel_report("  %s : MALLOC FAILED - FATAL\n", kPath);
+    zel_report("  %s : MALLOC FAILED - FATAL\n", kCstackPath);
     return nullptr;
   }
   s->capacity = capacity > 0 ? capacity : 1;
   s->elems = static_cast<char**>(std::malloc(static_cast<size_t>(s->capacity) * sizeof(char*)));
   if (!s->elems) {
-    zel_report("  %s : MALLOC FAILED - FATAL\n", kPath);
+    zel_report("  %s : MALLOC FAILED - FATAL\n", kCstackPath);
     std::free(s);
     return nullptr;
   }
@@ -34,7 +34,7 @@ void make_room(zel_cstack* s) {
     block = std::realloc(s->elems, static_cast<size_t>(s->capacity) * 2 * sizeof(char*));
   }
   if (!block) {
-    zel_report("  %s : REALLOC-FAILURE - FATAL\n", kPath);
+    zel_report("  %s : REALLOC-FAILURE - FATAL\n", kCstackPath);
     std::exit(-1);
   }
   s->elems = static_cast<char**>(block);
@@ -58,7 +58,7 @@ zel_cstack* zel_cstack_copy(const zel_cstack* s) {
   for (int32_t i = 0; i < s->count; ++i) {
     c->elems[i] = strdup(s->elems[i]);
     if (!c->elems[i]) {
-      zel_report("  %s : MALLOC FAILED - FATAL\n", kPath);
+      zel_report("  %s : MALLOC FAILED - FATAL\n", kCstackPath);
       return zel_cstack_del(c);
     }
     c->count = i + 1;
@@ -79,7 +79,7 @@ void zel_cstack_push(zel_cstack* s, const char* text) {
   make_room(s);
   char* copy = strdup(text ? text : "");
   if (!copy) {
-    zel_report("  %s : STRDUP-FAILURE - FATAL\n", kPath);
+    zel_report("  %s : STRDUP-FAILURE - FATAL\n", kCstackPath);
     std::exit(-1);
   }
   s->elems[s->count++] = copy;
@@ -89,7 +89,7 @@ void zel_cstack_push_char(zel_cstack* s, char c) {
   make_room(s);
   auto* text = static_cast<char*>(std::malloc(2));
   if (!text) {
-    zel_report("  %s : MALLOC FAILED - FATAL\n", kPath);
+    zel_report("  %s : MALLOC FAILED - FATAL\n", kCstackPath);
     return;
   }
   text[0] = c;
@@ -99,7 +99,7 @@ void zel_cstack_push_char(zel_cstack* s, char c) {
 
 char* zel_cstack_pop(zel_cstack* s) {
   if (s->count <= 0) {
-    zel_report("  %s : Stack empty !\n", kPath);
+    zel_report("  %s : Stack empty !\n", kCstackPath);
     s->count = 0;
     return nullptr;
   }

@@ -7,13 +7,13 @@
 
 namespace {
 
-const char kPath[] = "tools/zel_iarray";
+const char kIarrayPath[] = "tools/zel_iarray";
 
 // Scans for the extreme element; better(a, b) is true when a should replace b.
 template <typename Better>
 int32_t extreme(const zel_iarray* a, Better better) {
   if (!a) {
-    zel_report("  %s : NULL-pointer access\n", kPath);
+    zel_report("  %s : NULL-pointer access\n", kIarrayPath);
     return 0;
   }
   if (a->count == 0) return 0;
@@ -27,16 +27,16 @@ int32_t extreme(const zel_iarray* a, Better better) {
 }  // namespace
 
 zel_iarray* zel_iarray_new(int32_t capacity) {
-  return zel_array_core::create<zel_iarray>(capacity, kPath);
+  return zel_array_core::create<zel_iarray>(capacity, kIarrayPath);
 }
 
 zel_iarray* zel_iarray_copy(const zel_iarray* a) {
-  return zel_array_core::copy(a, kPath);
+  return zel_array_core::copy(a, kIarrayPath);
 }
 
 zel_iarray* zel_iarray_del(zel_iarray* a) {
   if (!a) {
-    zel_report("  %s : del : NULL-Ptr\n", kPath);
+    zel_report("  %s : del : NULL-Ptr\n", kIarrayPath);
     return nullptr;
   }
   zel_array_core::destroy(a);
@@ -52,11 +52,11 @@ int32_t zel_iarray_mem(const zel_iarray* a) {
 }
 
 int32_t zel_iarray_get(const zel_iarray* a, int32_t index) {
-  return zel_array_core::in_bounds(a, index, kPath) ? a->elems[index] : -1;
+  return zel_array_core::in_bounds(a, index, kIarrayPath) ? a->elems[index] : -1;
 }
 
 int zel_iarray_push(zel_iarray* a, int32_t value) {
-  return zel_array_core::push(a, value, kPath);
+  return zel_array_core::push(a, value, kIarrayPath);
 }
 
 int32_t zel_iarray_count_of(const zel_iarray* a, int32_t value) {

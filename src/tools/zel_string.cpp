@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kPath[] = "tools/zel_string";
+const char kStringPath[] = "tools/zel_string";
 
 const char* text_or_empty(const zel_string* s) {
   return s->text ? s->text : "";
@@ -31,11 +31,11 @@ bool grow_by(zel_string* s, const char* added, int32_t added_len) {
 
 int append_bytes(zel_string* s, const char* added, int32_t added_len, const char* op) {
   if (!s) {
-    zel_report("  %s : %s : NULL-Ptr\n", kPath, op);
+    zel_report("  %s : %s : NULL-Ptr\n", kStringPath, op);
     return 0;
   }
   if (!grow_by(s, added, added_len)) {
-    zel_report("  %s : %s : REALLOC FAILURE\n", kPath, op);
+    zel_report("  %s : %s : REALLOC FAILURE\n", kStringPath, op);
     return 0;
   }
   return 1;
@@ -45,14 +45,14 @@ int append_bytes(zel_string* s, const char* added, int32_t added_len, const char
 
 zel_string* zel_string_new() {
   auto* s = static_cast<zel_string*>(std::calloc(1, sizeof(zel_string)));
-  if (!s) zel_report("  %s : new : MALLOC FAILURE\n", kPath);
+  if (!s) zel_report("  %s : new : MALLOC FAILURE\n", kStringPath);
   return s;
 }
 
 zel_string* zel_string_new_copy(const char* text) {
   zel_string* s = zel_string_new();
   if (s && text && !grow_by(s, text, static_cast<int32_t>(std::strlen(text)))) {
-    zel_report("  %s : new : MALLOC FAILURE\n", kPath);
+    zel_report("  %s : new : MALLOC FAILURE\n", kStringPath);
     return zel_string_del(s);
   }
   return s;
@@ -77,7 +77,7 @@ zel_string* zel_string_copy(const zel_string* s) {
 
 zel_string* zel_string_del(zel_string* s) {
   if (!s) {
-    zel_report("  %s : del : NULL-Ptr\n", kPath);
+    zel_report("  %s : del : NULL-Ptr\n", kStringPath);
     return nullptr;
   }
   std::free(s->text);
@@ -87,11 +87,11 @@ zel_string* zel_string_del(zel_string* s) {
 
 int zel_string_char(const zel_string* s, int32_t index) {
   if (!s) {
-    zel_report("  %s : char : NULL-Ptr\n", kPath);
+    zel_report("  %s : char : NULL-Ptr\n", kStringPath);
     return 0;
   }
   if (index < 0 || index >= s->length) {
-    zel_report("  %s : char : out of bounds\n", kPath);
+    zel_report("  %s : char : out of bounds\n", kStringPath);
     return 0;
   }
   return static_cast<signed char>(s->text[index]);
@@ -103,7 +103,7 @@ const char* zel_string_get(const zel_string* s) {
 
 int zel_string_compare_charptr(const zel_string* s, const char* other, int ignore_case) {
   if (!s) {
-    zel_report("  %s : compare_charptr : NULL-Ptr\n", kPath);
+    zel_report("  %s : compare_charptr : NULL-Ptr\n", kStringPath);
     return 0;
   }
   if (!other) other = "";
@@ -120,7 +120,7 @@ int32_t zel_string_mem(const zel_string* s) {
 
 int zel_string_show(const zel_string* s) {
   if (!s) {
-    zel_report("  %s : show = NULL-Ptr\n", kPath);
+    zel_report("  %s : show = NULL-Ptr\n", kStringPath);
     return 0;
   }
   std::printf(" zel_string: %i bytes used, %i length\n content   : ->%s<-\n", zel_string_mem(s),
@@ -144,7 +144,7 @@ int zel_string_append_single_char(zel_string* s, char c) {
 
 zel_string* zel_string_between(const zel_string* s, char delim) {
   if (!s || !s->text) {
-    zel_report("  %s : shiftLeft : NULL-Ptr\n", kPath);
+    zel_report("  %s : shiftLeft : NULL-Ptr\n", kStringPath);
     return nullptr;
   }
   const char* end = s->text + s->length;
@@ -154,7 +154,7 @@ zel_string* zel_string_between(const zel_string* s, char delim) {
   if (!second || second - first - 1 < 2) return nullptr;
   zel_string* field = zel_string_new();
   if (field && !grow_by(field, first + 1, static_cast<int32_t>(second - first - 1))) {
-    zel_report("  %s : new : MALLOC FAILURE\n", kPath);
+    zel_report("  %s : new : MALLOC FAILURE\n", kStringPath);
     return zel_string_del(field);
   }
   return field;
@@ -162,7 +162,7 @@ zel_string* zel_string_between(const zel_string* s, char delim) {
 
 int zel_string_shiftLeft(zel_string* s, int32_t n) {
   if (!s || !s->text) {
-    zel_report("  %s : shiftLeft : NULL-Ptr\n", kPath);
+    zel_report("  %s : shiftLeft : NULL-Ptr\n", kStringPath);
     return 0;
   }
   if (n < 0) n = 0;
@@ -175,7 +175,7 @@ int zel_string_shiftLeft(zel_string* s, int32_t n) {
   auto rest = static_cast<size_t>(s->length - n);
   char* block = static_cast<char*>(std::calloc(rest + 1, 1));
   if (!block) {
-    zel_report("  %s : shiftLeft : MALLOC-FAILURE\n", kPath);
+    zel_report("  %s : shiftLeft : MALLOC-FAILURE\n", kStringPath);
     return 0;
   }
   std::memcpy(block, s->text + n, rest);

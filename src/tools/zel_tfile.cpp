@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kPath[] = "tools/zel_tfile";
+const char kTfilePath[] = "tools/zel_tfile";
 
 // Reads one byte into f->ch as a signed value (EOF reads as -1, which ends every loop).
 void read_byte(zel_tfile* f) {
@@ -25,7 +25,7 @@ bool at_end(const zel_tfile* f) {
 
 zel_tfile* zel_tfile_new(const char* path) {
   if (!path) {
-    zel_report("  %s : new : NULL-Ptr\n", kPath);
+    zel_report("  %s : new : NULL-Ptr\n", kTfilePath);
     return nullptr;
   }
   auto* f = static_cast<zel_tfile*>(std::calloc(1, sizeof(zel_tfile)));
@@ -52,11 +52,11 @@ int zel_tfile_eof(const zel_tfile* f) {
 zel_string* zel_tfile_getLine(zel_tfile* f) {
   zel_string* line = zel_string_new();
   if (!line) {
-    zel_report("  %s : getLine : MALLOC\n", kPath);
+    zel_report("  %s : getLine : MALLOC\n", kTfilePath);
     return nullptr;
   }
   if (!f || !f->file) {
-    zel_report("  %s : getLine : no open file\n", kPath);
+    zel_report("  %s : getLine : no open file\n", kTfilePath);
     return zel_string_del(line);
   }
   do {
@@ -87,7 +87,7 @@ int zel_tfile_close(zel_tfile* f) {
 
 zel_tfile* zel_tfile_del(zel_tfile* f) {
   if (!f) {
-    zel_report("  %s : del : NULL-Ptr\n", kPath);
+    zel_report("  %s : del : NULL-Ptr\n", kTfilePath);
     return nullptr;
   }
   zel_tfile_close(f);
