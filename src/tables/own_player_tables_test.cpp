@@ -32,7 +32,7 @@ Game& add_game(GameList& games, int game_type, const char* map) {
   return *games.back();
 }
 
-GamePlayer& add_player(Game& game, const char* name, int frags) {
+GamePlayer& add_own_player(Game& game, const char* name, int frags) {
   const int position = game_add_player(game, game.player_count, 0);
   GamePlayer& p = *game.players[static_cast<size_t>(position)];
   p.name = name;
@@ -94,20 +94,20 @@ TEST(OwnTotals, TheCellsAreThoseOfTheAllPlayersTableWithoutLink) {
 TEST(OwnGames, EveryGameOfThePlayerWithBothLinks) {
   GameList games;
   Game& g0 = add_game(games, 0, "q3dm17");
-  add_player(g0, "Bob", 9);
-  GamePlayer& amy0 = add_player(g0, "Amy", 4);
+  add_own_player(g0, "Bob", 9);
+  GamePlayer& amy0 = add_own_player(g0, "Amy", 4);
   amy0.kills = 5;
   amy0.deaths = 6;
-  add_player(g0, "Cid", 1);
+  add_own_player(g0, "Cid", 1);
   Game& g1 = add_game(games, 0, "q3dm6");  // Amy not in it
-  add_player(g1, "Bob", 2);
+  add_own_player(g1, "Bob", 2);
   Game& g2 = add_game(games, 3, "q3dm7");
-  add_player(g2, "Bob", 1).was_red = 1;
-  GamePlayer& amy2 = add_player(g2, "Amy", 3);
+  add_own_player(g2, "Bob", 1).was_red = 1;
+  GamePlayer& amy2 = add_own_player(g2, "Amy", 3);
   amy2.was_blue = 1;
   Game& g3 = add_game(games, 1, "q3tourney2");  // Amy only waited
-  add_player(g3, "Amy", 0);
-  add_player(g3, "Bob", 2);
+  add_own_player(g3, "Amy", 0);
+  add_own_player(g3, "Bob", 2);
 
   TableColors colors;
   colors.head = "#111";
@@ -186,9 +186,9 @@ TEST(OwnGames, EveryGameOfThePlayerWithBothLinks) {
 TEST(OwnGames, ANameWithSeveralEntriesIsOneRowWithALinkToEach) {
   GameList games;
   Game& g = add_game(games, 0, "q3dm1");
-  add_player(g, "Amy", 1);
-  add_player(g, "Bob", 5);
-  add_player(g, "Amy", 3);  // the same name again, after a reconnect
+  add_own_player(g, "Amy", 1);
+  add_own_player(g, "Bob", 5);
+  add_own_player(g, "Amy", 3);  // the same name again, after a reconnect
   PageQueue queue;
   const std::string html = html_of([&](std::FILE* out) {
     write_own_games(out, games, "Amy", queue, TableColors{}, GameListOptions{});
