@@ -4,19 +4,17 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "tools/varint.h"
+
 namespace {
 
 // The first line of a cache file; a file of another format is an empty cache.
 constexpr std::string_view kFirstLine = "korvane page cache 1\n";
 
-// The records are binary: numbers as base-128 digits (most take a byte), texts with their
+// The records are binary: numbers as base-128 digits (tools/varint.h), texts with their
 // length before them.
 void put_number(std::string& out, uint64_t number) {
-  while (number >= 0x80) {
-    out += static_cast<char>((number & 0x7f) | 0x80);
-    number >>= 7;
-  }
-  out += static_cast<char>(number);
+  put_varint(out, number);
 }
 
 void put_text(std::string& out, std::string_view text) {
@@ -30,15 +28,10 @@ class Fields {
   explicit Fields(std::string_view text) : text_(text) {}
 
   bool number(uint64_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      if (text_.empty()) return fail();
-      const auto byte = static_cast<unsigned char>(text_.front());
-      text_.remove_prefix(1);
-      value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      if ((byte & 0x80) == 0) return true;
-    }
-    return fail();
+    const std::optional<uint64_t> taken = take_varint(text_);
+    if (!taken) return fail();
+    value = *taken;
+    return true;
   }
   bool signed_number(int64_t& value) {
     uint64_t raw = 0;

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "tools/varint.h"
 
 namespace {
 
@@ -20,14 +23,9 @@ class Writer {
  public:
   std::string bytes;
 
-  // Numbers as base-128 digits, signed ones zigzagged: most figures take a byte.
-  void number(uint64_t value) {
-    while (value >= 0x80) {
-      bytes += static_cast<char>((value & 0x7f) | 0x80);
-      value >>= 7;
-    }
-    bytes += static_cast<char>(value);
-  }
+  // Numbers as base-128 digits (tools/varint.h), signed ones zigzagged: most figures take
+  // a byte.
+  void number(uint64_t value) { put_varint(bytes, value); }
   void operator()(const int64_t& value) {
     number((static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63));
   }
@@ -70,15 +68,8 @@ class Reader {
   bool at_end() const { return bytes_.empty(); }
 
   uint64_t number() {
-    uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      if (bytes_.empty()) return fail();
-      const auto byte = static_cast<unsigned char>(bytes_.front());
-      bytes_.remove_prefix(1);
-      value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      if ((byte & 0x80) == 0) return value;
-    }
-    return fail();
+    const std::optional<uint64_t> taken = take_varint(bytes_);
+    return taken ? *taken : fail();
   }
   void operator()(int64_t& value) {
     const uint64_t raw = number();
