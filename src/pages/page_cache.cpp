@@ -74,11 +74,9 @@ class Fields {
  private:
   bool fail() {
     text_ = std::string_view();
-    failed_ = true;
     return false;
   }
   std::string_view text_;
-  bool failed_ = false;
 };
 
 uint64_t reads_bits(const PageReads& reads) {

@@ -597,21 +597,21 @@ bool StoreRun::read(LogFiles& logs, int max_games, const zel_cstack* formula, Re
   }
   // What the pages are made from: the games shown, each with its identity, number and
   // date, and the counts of the history (the careers change with them).
-  for (const auto& [number, game] : r.window) {
-    read.game_inputs[static_cast<int32_t>(number)] =
-        sha256_hex(r.identities[number]) + " " + std::to_string(number) + " " +
-        (game->date ? std::to_string(*game->date) : "-") + "\n";
-  }
-  for (const StoredGame& row : shown.rows) {
-    const int64_t number = r.all ? row.number_all : row.number.value_or(-1);
-    read.game_inputs[static_cast<int32_t>(number)] =
-        sha256_hex(row.identity) + " " + std::to_string(number) + " " +
-        (row.date ? std::to_string(*row.date) : "-") + "\n";
-  }
+  const auto note_inputs = [&read](const Sha256Digest& identity, int64_t number,
+                                   const std::optional<int64_t>& date) {
+    read.game_inputs[static_cast<int32_t>(number)] = sha256_hex(identity) + " " +
+                                                     std::to_string(number) + " " +
+                                                     (date ? std::to_string(*date) : "-") + "\n";
+  };
+  for (const auto& [number, game] : r.window)
+    note_inputs(r.identities[number], number, game->date);
+  for (const StoredGame& row : shown.rows)
+    note_inputs(row.identity, r.all ? row.number_all : row.number.value_or(-1), row.date);
   read.window_inputs = "history " + std::to_string(r.count_all) + " " +
                        std::to_string(r.count_exit) + " " + std::to_string(read.history) + "\n";
   for (const auto& [number, inputs] : read.game_inputs)
     read.window_inputs += inputs;
+  read.shown = static_cast<int64_t>(read.game_inputs.size());
   shown.window = std::move(r.window);
   shown.stored_ids = std::move(r.stored_ids);
   shown.running = std::move(r.running);

@@ -51,6 +51,8 @@ struct ReadGames {
   int left_out = 0;         // games read without an Exit line left out (without -a)
   int read_twice = 0;       // games read again in the same run (counted once)
   int64_t history = 0;      // games of the history that the rules keep
+  int64_t shown = 0;        // of those, the games the site shows (the latest -n; with the
+                            // store known before they are read into games)
   Careers history_careers;  // the careers over them (without the store: the games read)
   // With the store, what the pages are made from (pages/page_cache.h): each game shown by
   // its number (its identity, number and date), and the games shown as a whole (with the

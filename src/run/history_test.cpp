@@ -366,10 +366,10 @@ TEST(History, AnIncrementalRunWritesTheSiteOfAFreshRun) {
   }
 }
 
-// A run from cron over logs that gained nothing writes the site and the console of the run
-// before (the clock's text written anew) without reading a game again: the stored games'
-// lines and snapshots can be broken then. Once a page needs the games (the logs gained a
-// game, or a page's file is gone), they are read again: the broken lines stop that run.
+// A run from cron over logs that gained nothing writes the site and the console of a run
+// that reads the games shown (the clock's text written anew) without reading a game again: the
+// stored games' lines and snapshots can be broken then. Once a page needs the games (the logs
+// gained a game, or a page's file is gone), they are read again: the broken lines stop that run.
 TEST(History, ARunOverLogsThatGainedNothingReadsNoGame) {
   const std::string log = generated_log("--seed 31 --games 9 --players 2-8 --types dm,tdm,ctf");
   const std::vector<std::string> games = games_of(log);
@@ -377,18 +377,24 @@ TEST(History, ARunOverLogsThatGainedNothingReadsNoGame) {
   dir.write("games.log", joined(games, 0, games.size() - 1));
   const auto run = [&dir] {
     return run_command("cd '" + dir.path().string() + "' && " + KORVANE_BINARY + " -t '" +
-                       KORVANE_SOURCE_DIR "/Templates/framed' -o site games.log 2>&1 >/dev/null");
+                       KORVANE_SOURCE_DIR
+                       "/Templates/framed' -o site -n 5 games.log 2>&1 >/dev/null");
   };
   const CommandResult first = run();
   ASSERT_EQ(first.status, 0) << first.output;
-  const CommandResult second = run();  // records what the games shown count
+  // A run over the same logs that reads the games shown: without the record of what they
+  // counted, it cannot tell they are those of the run before.
+  query(dir.path(), "DELETE FROM meta WHERE key = 'shown memory'");
+  const CommandResult second = run();
   ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_NE(second.output.find("\n  kept the latest 5 of 8 games\n"), std::string::npos)
+      << second.output;
   const auto site = site_of(dir.path());
-  // Games 2 and 5 (numbers 1 and 4): lines that are not their identity's, and no snapshot.
-  // The store's check of the day is done.
+  // Games 4 and 6, shown: lines that are not their identity's, and no snapshot. The store's
+  // check of the day is done.
   query(dir.path(),
-        "UPDATE games SET lines = zeroblob(100) WHERE number IN (1, 4); "
-        "DELETE FROM snapshots WHERE game IN (SELECT id FROM games WHERE number IN (1, 4))");
+        "UPDATE games SET lines = zeroblob(100) WHERE number IN (4, 6); "
+        "DELETE FROM snapshots WHERE game IN (SELECT id FROM games WHERE number IN (4, 6))");
   const CommandResult idle = run();
   EXPECT_EQ(idle.status, 0) << idle.output;
   EXPECT_EQ(idle.output, second.output);

@@ -58,6 +58,7 @@ ReadGames read_games(LogFiles& logs, int max_games, const zel_cstack* formula) {
   });
   read.history = read.retained;
   read.added = read.retained;
+  read.shown = static_cast<int64_t>(window.size());
   read.games.reserve(window.size());
   for (auto& game : window) {
     game->index = static_cast<int32_t>(read.games.size());
@@ -78,13 +79,12 @@ std::string quoted_list(const std::vector<std::string>& paths) {
 
 // The lines after the "parsed" line: what was left out of the site, when anything was.
 void print_left_out(const ReadGames& read) {
-  const int kept = static_cast<int>(read.games.size());
   if (read.read_twice > 0) {
     print_progress("  %i %s read more than once counted once\n", read.read_twice,
                    read.read_twice == 1 ? "game" : "games");
   }
-  if (kept < read.history)
-    print_progress("  kept the latest %i of %lli games\n", kept,
+  if (read.shown < read.history)
+    print_progress("  kept the latest %lli of %lli games\n", static_cast<long long>(read.shown),
                    static_cast<long long>(read.history));
   if (read.left_out > 0) {
     print_progress("  %i %s without an Exit line left out (-a keeps them)\n", read.left_out,
@@ -123,8 +123,8 @@ std::optional<std::string> file_bytes(const char* path) {
 
 // What every page of a run with the history store is made from besides its templates,
 // palette and formula: this korvane (the program itself, so that a build that writes pages
-// otherwise under the same version renders them again), its options and the map names;
-// none when the program cannot be read.
+// otherwise under the same version renders them again), the options that can change a page
+// or what it prints, and the map names; none when the program cannot be read.
 std::optional<std::string> run_inputs(const std::string& maps_path) {
   const std::optional<std::string> program = file_bytes("/proc/self/exe");
   if (!program) return std::nullopt;
@@ -160,8 +160,6 @@ std::optional<std::string> run_inputs(const std::string& maps_path) {
   flag("-r", s.replace_spaces);
   flag("-n", s.max_games);
   flag("-q", s.quiet);
-  flag("-l", s.no_store);
-  flag("-b", s.rebuild_store);
   // The map names as read (a file that cannot be read gives the short names).
   text("maps.txt", file_bytes(maps_path.c_str()));
   return inputs;
@@ -249,8 +247,8 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // What every page is made from, when it can be told: a page that cannot have changed
   // since the last run is then not rendered again.
   std::optional<std::string> page_run;
-  if (store) page_run = run_inputs(maps);
   if (store) {
+    page_run = run_inputs(maps);
     bool shown = store->read(logs, s.max_games, formula.get(), read);
     if (shown && page_run && !store->checked())
       memory_then = store->shown_memory(read.window_inputs);
@@ -272,7 +270,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
     std::fprintf(stderr, "failed to read '%s': %s\n", failure.path.c_str(), failure.reason());
     read_failed = true;
   }
-  if (store ? read.game_inputs.empty() : read.games.empty()) {
+  if (read.shown == 0) {
     // A run that keeps no game (an empty or rotated-away log, and no history) leaves the
     // site as it is.
     print_nothing_written(read, logs.opened());
