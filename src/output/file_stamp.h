@@ -1,12 +1,14 @@
 #pragma once
 // The size and modification time of a file: what tells whether a file of the output still
-// holds the bytes a run wrote into it, without reading it.
+// holds the bytes a run wrote into it, without reading it; and the stamp of a folder.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 struct FileStamp {
   int64_t size = 0;
@@ -43,4 +45,32 @@ inline std::optional<FileStamp> descriptor_stamp(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return std::nullopt;
   return stamp_of(info);
+}
+
+// What tells whether a folder's entries are as a run left them: a file made, removed or
+// renamed in it changes its change time (which no program can set back), and a folder put
+// in its place has another identity. A file written over in place changes none of these.
+struct FolderStamp {
+  std::string name;  // relative to the output folder; "" for the folder itself
+  int64_t device = 0;
+  int64_t inode = 0;
+  int64_t seconds = 0;      // change time: seconds since the epoch
+  int64_t nanoseconds = 0;  // and nanoseconds within that second
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+
+  bool operator==(const FolderStamp&) const = default;
+};
+
+// The stamp of the folder open as fd, named name; none when it cannot be examined.
+inline std::optional<FolderStamp> folder_stamp(int fd, std::string name) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderStamp{std::move(name),
+                     static_cast<int64_t>(info.st_dev),
+                     static_cast<int64_t>(info.st_ino),
+                     static_cast<int64_t>(info.st_ctim.tv_sec),
+                     static_cast<int64_t>(info.st_ctim.tv_nsec),
+                     static_cast<int64_t>(info.st_mtim.tv_sec),
+                     static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -42,6 +43,23 @@ void remove_temporaries(int fd) {
       unlinkat(fd, entry->d_name, 0);
   }
   closedir(dir);
+}
+
+// The subfolder relative (a path without a trailing '/') of the folder open as fd, opened
+// folder by folder without following a link; -1 when it cannot be.
+int open_inside(int fd, const std::string& relative) {
+  int folder = fd;
+  size_t start = 0;
+  while (folder >= 0 && start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    const int inner = openat(folder, relative.substr(start, slash - start).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder != fd) close(folder);
+    folder = inner;
+    start = slash + 1;
+  }
+  return folder;
 }
 
 }  // namespace
@@ -153,8 +171,10 @@ std::string OutputFolder::write_journal(const std::vector<std::string>& names) {
   std::string lines;
   for (const std::string& name : names) {
     // The folder's own hidden files are none of the site's; a recorded file is known.
-    if (name.starts_with(kOwnFilePrefix) || earlier_.count(name) || journaled_.count(name))
+    if (as_left_ || name.starts_with(kOwnFilePrefix) || earlier_.count(name) ||
+        journaled_.count(name)) {
       continue;
+    }
     lines += name;
     lines += '\n';
   }
@@ -226,6 +246,58 @@ std::optional<std::string> OutputFolder::read_own_file(const char* name) const {
   if (std::ferror(file.get()) || got != static_cast<size_t>(info.st_size)) return std::nullopt;
   text.resize(got);
   return text;
+}
+
+bool OutputFolder::write_own_file_in_place(const char* name,
+                                           const std::function<std::string()>& text) const {
+  const int fd = openat(fd_, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::string bytes = text();
+  bool written = ftruncate(fd, 0) == 0;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  return close(fd) == 0 && written;
+}
+
+std::optional<std::vector<FolderStamp>> OutputFolder::folder_stamps() const {
+  // Every folder on the way to a recorded file, its parents before it.
+  std::set<std::string> names{""};
+  for (const std::string& name : earlier_) {
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1))
+      names.insert(name.substr(0, slash));
+  }
+  std::vector<FolderStamp> stamps;
+  for (const std::string& name : names) {
+    const int fd = name.empty() ? fd_ : open_inside(fd_, name);
+    if (fd < 0) return std::nullopt;
+    std::optional<FolderStamp> stamp = folder_stamp(fd, name);
+    if (fd != fd_) close(fd);
+    if (!stamp) return std::nullopt;
+    stamps.push_back(std::move(*stamp));
+  }
+  return stamps;
+}
+
+bool OutputFolder::has_stamps(const std::vector<FolderStamp>& stamps) const {
+  for (const FolderStamp& stamp : stamps) {
+    const int fd = stamp.name.empty() ? fd_ : open_inside(fd_, stamp.name);
+    if (fd < 0) return false;
+    const std::optional<FolderStamp> now = folder_stamp(fd, stamp.name);
+    if (fd != fd_) close(fd);
+    if (now != stamp) return false;
+  }
+  return true;
+}
+
+void OutputFolder::as_left() {
+  tidied_ = true;
+  as_left_ = true;
 }
 
 bool OutputFolder::remove_own_file(const char* name) const {

@@ -13,6 +13,7 @@
 // next. Files may be put in place together at the end, in an order (put_in_place), so
 // that a run that stops before leaves the old ones.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,25 @@ class OutputFolder {
   // cannot be removed.
   bool remove_own_file(const char* name) const;
 
+  // Writes text() into the run's own file name directly in the folder, in place: the file
+  // is made first when missing, so that the folder's stamps taken by text() hold it. A file
+  // cut short by a run that dies while writing it is to be told by its text. False when it
+  // cannot be written.
+  bool write_own_file_in_place(const char* name, const std::function<std::string()>& text) const;
+
+  // The stamps of the folder and of every subfolder on the way to a recorded file (after
+  // finish(), those of this run), subfolders opened without following links; none when one
+  // cannot be examined.
+  std::optional<std::vector<FolderStamp>> folder_stamps() const;
+
+  // Whether the folder and the subfolders stamps names have those stamps still.
+  bool has_stamps(const std::vector<FolderStamp>& stamps) const;
+
+  // Tells the folder that it is as the run that took its stamps left it (has_stamps), and
+  // that this run writes only files that run recorded: no temporary file of a killed run
+  // lies in it, so none is looked for, and no name needs the journal.
+  void as_left();
+
   // Counts the file name (as for begin) as one of this run's site without writing it: a
   // file kept as it stands (a chart the chart cache keeps).
   void keep(std::string_view name);
@@ -133,6 +153,7 @@ class OutputFolder {
   FileNames written_;         // this run's files, written or kept
   bool missed_ = false;       // a file of the site could not be made
   bool tidied_ = false;       // tidy() was done
+  bool as_left_ = false;      // as_left() was said
 
   std::mutex journal_mutex_;   // the journal is written on the chart pool's threads too
   FileNames journaled_;        // names the journal holds already

@@ -1,83 +1,18 @@
 #include "pages/page_cache.h"
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <ctime>
 #include <unordered_map>
 
-#include "tools/varint.h"
+#include "runtime/fatal_error.h"
+#include "tables/date_images.h"
+#include "tools/record_fields.h"
 
 namespace {
 
 // The first line of a cache file; a file of another format is an empty cache.
 constexpr std::string_view kFirstLine = "korvane page cache 1\n";
-
-// The records are binary: numbers as base-128 digits (tools/varint.h), texts with their
-// length before them.
-void put_number(std::string& out, uint64_t number) {
-  put_varint(out, number);
-}
-
-void put_text(std::string& out, std::string_view text) {
-  put_number(out, text.size());
-  out.append(text);
-}
-
-// Reads the records' fields in order; once anything is missing, every read fails.
-class Fields {
- public:
-  explicit Fields(std::string_view text) : text_(text) {}
-
-  bool number(uint64_t& value) {
-    const std::optional<uint64_t> taken = take_varint(text_);
-    if (!taken) return fail();
-    value = *taken;
-    return true;
-  }
-  bool signed_number(int64_t& value) {
-    uint64_t raw = 0;
-    if (!number(raw)) return false;
-    value = static_cast<int64_t>(raw);
-    return true;
-  }
-  bool flag(bool& value) {
-    uint64_t raw = 0;
-    if (!number(raw) || raw > 1) return fail();
-    value = raw == 1;
-    return true;
-  }
-  bool text(std::string& value) {
-    uint64_t size = 0;
-    if (!number(size) || size > text_.size()) return fail();
-    value.assign(text_.substr(0, static_cast<size_t>(size)));
-    text_.remove_prefix(static_cast<size_t>(size));
-    return true;
-  }
-  bool digest(Sha256Digest& value) {
-    if (text_.size() < value.size()) return fail();
-    std::memcpy(value.data(), text_.data(), value.size());
-    text_.remove_prefix(value.size());
-    return true;
-  }
-  // A count of entries that each take at least min_size bytes.
-  bool count(uint64_t& value, size_t min_size) {
-    return number(value) && (value <= text_.size() / min_size || fail());
-  }
-  // The next size bytes, as they stand.
-  bool bytes(uint64_t size, std::string_view& value) {
-    if (size > text_.size()) return fail();
-    value = text_.substr(0, static_cast<size_t>(size));
-    text_.remove_prefix(static_cast<size_t>(size));
-    return true;
-  }
-  bool at_end() const { return text_.empty(); }
-
- private:
-  bool fail() {
-    text_ = std::string_view();
-    return false;
-  }
-  std::string_view text_;
-};
 
 uint64_t reads_bits(const PageReads& reads) {
   return (reads.game ? 1u : 0u) | (reads.window ? 2u : 0u) | (reads.time ? 4u : 0u) |
@@ -92,15 +27,15 @@ PageReads reads_of(uint64_t bits) {
 }
 
 void put_page(std::string& out, const QueuedPage& page) {
-  put_text(out, page.template_name);
-  put_text(out, page.output_name);
-  put_number(out, page.params ? 1 : 0);
-  put_text(out, page.params.value_or(""));
-  put_number(out, page.once ? 1 : 0);
-  put_number(out, static_cast<uint64_t>(page.kind));
+  put_field_text(out, page.template_name);
+  put_field_text(out, page.output_name);
+  put_field_number(out, page.params ? 1 : 0);
+  put_field_text(out, page.params.value_or(""));
+  put_field_number(out, page.once ? 1 : 0);
+  put_field_number(out, static_cast<uint64_t>(page.kind));
 }
 
-bool read_page(Fields& in, QueuedPage& page) {
+bool read_page(RecordFields& in, QueuedPage& page) {
   bool has_params = false;
   std::string params;
   uint64_t kind = 0;
@@ -118,17 +53,17 @@ bool read_page(Fields& in, QueuedPage& page) {
 // parameters and its start.
 void put_page_inputs(std::string& out, const QueuedPage& page, const Sha256Digest& shared,
                      const Sha256Digest& template_digest, const ConditionState& start) {
-  out.append(reinterpret_cast<const char*>(shared.data()), shared.size());
-  out.append(reinterpret_cast<const char*>(template_digest.data()), template_digest.size());
+  put_field_digest(out, shared);
+  put_field_digest(out, template_digest);
   put_page(out, page);
-  put_number(out, start.output_enabled ? 1 : 0);
-  put_text(out, start.condition_word);
+  put_field_number(out, start.output_enabled ? 1 : 0);
+  put_field_text(out, start.condition_word);
 }
 
 // One record: its page's output name, then what the page did. Each record is written
 // with its size before it, so that the records can be found without reading them.
 bool read_record(std::string_view bytes, std::string& name, CachedPage& page) {
-  Fields in(bytes);
+  RecordFields in(bytes);
   uint64_t bits = 0;
   if (!in.text(name) || !in.digest(page.key) || !in.number(bits)) return false;
   page.reads = reads_of(bits);
@@ -162,30 +97,30 @@ bool read_record(std::string_view bytes, std::string& name, CachedPage& page) {
 
 void put_record(std::string& out, std::string_view name, const CachedPage& page) {
   std::string record;
-  put_text(record, name);
-  record.append(reinterpret_cast<const char*>(page.key.data()), page.key.size());
-  put_number(record, reads_bits(page.reads));
-  put_number(record, page.reads.clock.size());
+  put_field_text(record, name);
+  put_field_digest(record, page.key);
+  put_field_number(record, reads_bits(page.reads));
+  put_field_number(record, page.reads.clock.size());
   for (const PageReads::Clock& clock : page.reads.clock) {
-    put_number(record, clock.offset);
-    put_number(record, clock.length);
-    put_number(record, clock.time ? 1 : 0);
+    put_field_number(record, clock.offset);
+    put_field_number(record, clock.length);
+    put_field_number(record, clock.time ? 1 : 0);
   }
-  put_number(record, static_cast<uint64_t>(page.stamp.size));
-  put_number(record, static_cast<uint64_t>(page.stamp.seconds));
-  put_number(record, static_cast<uint64_t>(page.stamp.nanoseconds));
-  put_number(record, page.end.output_enabled ? 1 : 0);
-  put_text(record, page.end.condition_word);
-  put_text(record, page.console);
-  put_number(record, page.charts.size());
+  put_field_number(record, static_cast<uint64_t>(page.stamp.size));
+  put_field_number(record, static_cast<uint64_t>(page.stamp.seconds));
+  put_field_number(record, static_cast<uint64_t>(page.stamp.nanoseconds));
+  put_field_number(record, page.end.output_enabled ? 1 : 0);
+  put_field_text(record, page.end.condition_word);
+  put_field_text(record, page.console);
+  put_field_number(record, page.charts.size());
   for (const auto& [chart, hash] : page.charts) {
-    put_text(record, chart);
-    put_number(record, hash);
+    put_field_text(record, chart);
+    put_field_number(record, hash);
   }
-  put_number(record, page.queued.size());
+  put_field_number(record, page.queued.size());
   for (const QueuedPage& entry : page.queued)
     put_page(record, entry);
-  put_text(out, record);
+  put_field_text(out, record);
 }
 
 // The records of the text of a cache file, each as it stands, with the window's digest;
@@ -193,7 +128,7 @@ void put_record(std::string& out, std::string_view name, const CachedPage& page)
 std::optional<std::vector<std::string_view>> split_records(std::string_view text,
                                                            Sha256Digest& window) {
   if (!text.starts_with(kFirstLine)) return std::nullopt;
-  Fields in(text.substr(kFirstLine.size()));
+  RecordFields in(text.substr(kFirstLine.size()));
   uint64_t count = 0;
   if (!in.digest(window) || !in.count(count, 1)) return std::nullopt;
   std::vector<std::string_view> records;
@@ -209,7 +144,7 @@ std::optional<std::vector<std::string_view>> split_records(std::string_view text
 
 // The output name a record begins with.
 std::optional<std::string> record_name(std::string_view record) {
-  Fields in(record);
+  RecordFields in(record);
   std::string name;
   if (!in.text(name)) return std::nullopt;
   return name;
@@ -232,8 +167,8 @@ std::optional<PageCacheFile> parse_page_cache(std::string_view text) {
 
 std::string page_cache_text(const PageCacheFile& cache) {
   std::string text(kFirstLine);
-  text.append(reinterpret_cast<const char*>(cache.window.data()), cache.window.size());
-  put_number(text, cache.pages.size());
+  put_field_digest(text, cache.window);
+  put_field_number(text, cache.pages.size());
   for (const auto& [name, page] : cache.pages)
     put_record(text, name, page);
   return text;
@@ -245,14 +180,14 @@ Sha256Digest page_cache_key(const QueuedPage& page, const Sha256Digest& shared,
                             const Sha256Digest& window) {
   std::string made_of;
   put_page_inputs(made_of, page, shared, template_digest, start);
-  put_number(made_of, reads_bits(reads));
+  put_field_number(made_of, reads_bits(reads));
   if (reads.game) {
     const std::string game =
         inputs.game ? inputs.game(page_ids(page.params ? page.params->c_str() : nullptr).gameid)
                     : std::string();
-    put_text(made_of, game);
+    put_field_text(made_of, game);
   }
-  if (reads.window) made_of.append(reinterpret_cast<const char*>(window.data()), window.size());
+  if (reads.window) put_field_digest(made_of, window);
   return sha256(made_of);
 }
 
@@ -307,14 +242,43 @@ void PageCache::keep(const QueuedPage& page) {
 
 bool PageCache::save() const {
   std::string text(kFirstLine);
-  text.append(reinterpret_cast<const char*>(window_.data()), window_.size());
-  put_number(text, records_ + kept_.size());
+  put_field_digest(text, window_);
+  put_field_number(text, records_ + kept_.size());
   text += written_;
   for (const std::string_view record : kept_)
-    put_text(text, record);
+    put_field_text(text, record);
   OutputFile file = folder_.begin(kPageCacheName);
   if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
   if (file && file.commit()) return true;
   std::fputs(file.failure(), stderr);
   return false;
+}
+
+std::optional<std::string> clock_written_anew(std::string_view old,
+                                              const std::vector<PageReads::Clock>& spans,
+                                              std::vector<PageReads::Clock>& now) {
+  const std::tm when = local_now();
+  std::string bytes;
+  uint64_t at = 0;
+  for (const PageReads::Clock& span : spans) {
+    if (span.offset < at || span.offset > old.size() || span.length > old.size() - span.offset)
+      return std::nullopt;
+    bytes.append(old, at, span.offset - at);
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    if (!out) fatal_error("Malloc failed\n");
+    if (span.time) {
+      write_time(out, when);
+    } else {
+      write_date(out, when);
+    }
+    if (std::fclose(out) != 0) fatal_error("Malloc failed\n");
+    now.push_back({bytes.size(), length, span.time});
+    bytes.append(text, length);
+    std::free(text);
+    at = span.offset + span.length;
+  }
+  bytes.append(old, at);
+  return bytes;
 }

@@ -74,6 +74,13 @@ std::optional<PageCacheFile> parse_page_cache(std::string_view text);
 // The text of a cache file holding the records.
 std::string page_cache_text(const PageCacheFile& cache);
 
+// The bytes of a page as a run wrote them (old), with the clock's text of this moment
+// written anew at the spans where that run wrote it (as the page's record keeps them); now
+// gets where it stands in the result. None when a span does not lie inside old.
+std::optional<std::string> clock_written_anew(std::string_view old,
+                                              const std::vector<PageReads::Clock>& spans,
+                                              std::vector<PageReads::Clock>& now);
+
 // The digest of a page that read reads, made from template (the digest of its text) and
 // started in start, in a run with inputs, shared (the digest of what the run's pages
 // share) and window (the digest of inputs.window). The pages a page queued are not part of

@@ -30,7 +30,6 @@
 #include "runtime/fatal_error.h"
 #include "runtime/settings.h"
 #include "site/page_queue.h"
-#include "tables/date_images.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ struct Generator {
   OutputFolder& output;
   ConditionState conditions;  // carries over from page to page
   ChartCache* chart_cache = nullptr;
-  PageCache* pages = nullptr;  // null: every page is rendered
+  PageCache* pages = nullptr;   // null: every page is rendered
+  WrittenSite* site = nullptr;  // what the caller is told of the site, when it asks
   // The digests of the templates kept in memory (none for the others), taken by the
   // workers too.
   std::mutex digests_mutex{};
@@ -137,6 +137,17 @@ bool load_games(Generator& g) {
   return true;
 }
 
+// Tells the caller of the page just written with what did (none when it is not known).
+void note_site(Generator& g, const QueuedPage& page, const CachedPage* did) {
+  if (!g.site) return;
+  if (!did) {
+    g.site->known = false;
+  } else if (did->reads.time) {
+    g.site->clock_pages.push_back(
+        {page.output_name, page_place_order(page.kind), did->stamp, did->reads.clock});
+  }
+}
+
 // Whether the pages of players over all games that a page not rendered again queued are
 // numbered anew: the page numbered them among the totals' players, and the earlier run
 // showed other games.
@@ -177,29 +188,7 @@ std::optional<std::string> with_clock_now(Generator& g, const QueuedPage& page,
                                           std::vector<PageReads::Clock>& clock) {
   const std::optional<std::string> old = g.output.read_own_file(page.output_name.c_str());
   if (!old || static_cast<int64_t>(old->size()) != before.stamp.size) return std::nullopt;
-  std::string bytes;
-  uint64_t at = 0;
-  for (const PageReads::Clock& span : before.reads.clock) {
-    if (span.offset < at || span.offset > old->size() || span.length > old->size() - span.offset)
-      return std::nullopt;
-    bytes.append(*old, at, span.offset - at);
-    char* text = nullptr;
-    size_t length = 0;
-    std::FILE* out = open_memstream(&text, &length);
-    if (!out) fatal_error("Malloc failed\n");
-    if (span.time) {
-      write_time(out, local_now());
-    } else {
-      write_date(out, local_now());
-    }
-    if (std::fclose(out) != 0) fatal_error("Malloc failed\n");
-    clock.push_back({bytes.size(), length, span.time});
-    bytes.append(text, length);
-    std::free(text);
-    at = span.offset + span.length;
-  }
-  bytes.append(*old, at);
-  return bytes;
+  return clock_written_anew(*old, before.reads.clock, clock);
 }
 
 // Does what an unchanged page did in the last run without rendering it: its file (with the
@@ -246,8 +235,10 @@ Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
       done.reads.clock = std::move(clock);
     }
     done.queued = queued->pages;
+    note_site(g, page, &done);
     g.pages->record(page, template_digest, g.conditions, std::move(done));
   } else {
+    note_site(g, page, &before);
     g.pages->keep(page);
   }
   g.conditions = before.end;
@@ -316,6 +307,7 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   OutputFile out = begin_page(g, page);
   if (!out) {
     if (!out.skipped()) return false;
+    note_site(g, page, nullptr);
     PageQueue none;
     workers.advance(none, g.conditions);
     return true;
@@ -341,7 +333,10 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
   }
   if (done && stamp) {
     done->stamp = *stamp;
+    note_site(g, page, &*done);
     g.pages->record(page, *digest, start, std::move(*done));
+  } else {
+    note_site(g, page, nullptr);
   }
   return true;
 }
@@ -351,7 +346,8 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
 bool generate_pages(const GameList& games, const AllGames& totals, const PlayerCareers* careers,
                     const char* formula_text, OutputFolder& output, const char* template_dir,
                     int chart_threads, int page_threads,
-                    const std::function<bool()>& before_pages_in_place, const PageInputs* inputs) {
+                    const std::function<bool()>& before_pages_in_place, const PageInputs* inputs,
+                    WrittenSite* site) {
   // Read before anything is written into the folder (and taken off the disk until the
   // end of the run).
   ChartCache chart_cache(output);
@@ -380,6 +376,8 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   Generator g{PageContext(), TemplateStore(template_dir),        charts, output, ConditionState(),
               &chart_cache,  page_cache ? &*page_cache : nullptr};
   g.inputs = inputs;
+  g.site = site;
+  if (site && !page_cache) site->known = false;
   g.loaded = !(inputs && inputs->load);
   g.context.formula_text = formula_text ? formula_text : "";
   g.context.games = &games;

@@ -4,12 +4,21 @@
 // per player over all games, or a page a template names) until none is left.
 
 #include <functional>
+#include <vector>
 
 #include "log/game.h"
 #include "output/output_folder.h"
 #include "pages/page_cache.h"
+#include "pages/site_record.h"
 #include "stats/all_games.h"
 #include "stats/careers.h"
+
+// What generate_pages tells its caller of the site it wrote, when asked: for the site's
+// record (pages/site_record.h).
+struct WrittenSite {
+  bool known = true;  // whether every page went through the page cache (what it read is known)
+  std::vector<ClockPage> clock_pages;  // the pages that hold the clock's text
+};
 
 // Writes the site into the output folder, open and locked for the run, from the templates
 // in template_dir; careers (or null, when there are none) gives the players' career tags. Every
@@ -29,10 +38,11 @@
 // called when given: false (after it printed why) leaves the old pages and fails the run.
 // With inputs (what the pages are made from besides their templates), a page whose bytes
 // cannot have changed since the last run over the folder is not rendered again
-// (pages/page_cache.h); the site and the console text are the same as without.
+// (pages/page_cache.h); the site and the console text are the same as without. With site,
+// what the caller is to know of the site written goes there.
 [[nodiscard]] bool generate_pages(const GameList& games, const AllGames& totals,
                                   const PlayerCareers* careers, const char* formula_text,
                                   OutputFolder& output, const char* template_dir,
                                   int chart_threads = 0, int page_threads = 0,
                                   const std::function<bool()>& before_pages_in_place = nullptr,
-                                  const PageInputs* inputs = nullptr);
+                                  const PageInputs* inputs = nullptr, WrittenSite* site = nullptr);

@@ -9,14 +9,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "output/output_file.h"
+#include "tools/record_fields.h"
 
 namespace {
+
+// The template folder's digest is made of at most this many bytes of files.
+constexpr uint64_t kDigestLimit = 256 << 20;
 
 // Page templates and the colour file are read by the generator, not published.
 bool is_template_file(std::string_view name) {
@@ -42,15 +47,78 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
+// What a walk over a template folder does with what it finds.
+struct FolderVisit {
+  // A regular file from (relative to the top: relative); top_template tells a page
+  // template or the colour file at the top. False stops the walk.
+  std::function<bool(const std::string& from, const std::string& relative, bool top_template)> file;
+  // What cannot be read, with the system's reason.
+  std::function<void(const std::string& from, const std::string& relative, int why)> failed;
+};
+
+// Walks the folder from (relative to the top: relative, "" at the top) and its subfolders,
+// the names of each in sorted order (the same on every run, whatever order the file system
+// lists them in), through links; a link that leads back to a folder it lies in fails with
+// ELOOP. open_folders holds the folders from the top down to from's parent. False when
+// visit.file stopped it.
+bool walk_folder(const std::string& from, const std::string& relative, FolderId id,
+                 std::vector<FolderId>& open_folders, const FolderVisit& visit) {
+  DIR* dir = opendir(from.c_str());
+  if (!dir) {
+    // No template folder at all: opening its first page says so.
+    if (!relative.empty() || errno != ENOENT) visit.failed(from, relative, errno);
+    return true;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && !is_own_file(name)) names.emplace_back(name);
+    errno = 0;
+  }
+  const int listing_failed = errno;
+  closedir(dir);
+  if (listing_failed != 0) visit.failed(from, relative, listing_failed);
+  std::sort(names.begin(), names.end());
+
+  open_folders.push_back(id);
+  for (const std::string& name : names) {
+    const std::string path = from + "/" + name;
+    const std::string inside = relative.empty() ? name : relative + "/" + name;
+    // The templates are read through their links (only the output is never written
+    // through one).
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+      visit.failed(path, inside, errno);
+    } else if (S_ISDIR(info.st_mode)) {
+      const FolderId inner{info.st_dev, info.st_ino};
+      if (std::find(open_folders.begin(), open_folders.end(), inner) != open_folders.end()) {
+        visit.failed(path, inside, ELOOP);
+      } else if (!walk_folder(path, inside, inner, open_folders, visit)) {
+        return false;
+      }
+    } else if (S_ISREG(info.st_mode)) {
+      if (!visit.file(path, inside, relative.empty() && is_template_file(name))) return false;
+    }
+    // Anything else (a pipe, a device) is no file of a site.
+  }
+  open_folders.pop_back();
+  return true;
+}
+
+// Walks template_dir from its top.
+bool walk_template_folder(const char* template_dir, const FolderVisit& visit) {
+  struct stat info;
+  const FolderId top =
+      stat(template_dir, &info) == 0 ? FolderId{info.st_dev, info.st_ino} : FolderId{0, 0};
+  std::vector<FolderId> open_folders;
+  return walk_folder(template_dir, "", top, open_folders, visit);
+}
+
 class StaticCopy {
  public:
   explicit StaticCopy(OutputFolder& output) : output_(output) {}
 
-  // Copies the files of the folder from (the templates' relative, "" at the top) and of its
-  // subfolders; false when a copy could not be written (the run is to stop).
-  bool copy_folder(const std::string& from, const std::string& relative, FolderId id);
-
- private:
   // Copies the regular file from; false when the copy could not be written.
   bool copy_file(const std::string& from, const std::string& relative);
   // What could not be read: named with the reason; the copies an earlier run made of it
@@ -60,8 +128,8 @@ class StaticCopy {
     output_.miss(relative);
   }
 
+ private:
   OutputFolder& output_;
-  std::vector<FolderId> open_folders_;  // from the top down to the folder being read
 };
 
 bool StaticCopy::copy_file(const std::string& from, const std::string& relative) {
@@ -101,58 +169,55 @@ bool StaticCopy::copy_file(const std::string& from, const std::string& relative)
   return false;
 }
 
-bool StaticCopy::copy_folder(const std::string& from, const std::string& relative, FolderId id) {
-  DIR* dir = opendir(from.c_str());
-  if (!dir) {
-    // No template folder at all: opening its first page says so.
-    if (!relative.empty() || errno != ENOENT) not_read(from, relative, errno);
-    return true;
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && !is_own_file(name)) names.emplace_back(name);
-    errno = 0;
-  }
-  const int listing_failed = errno;
-  closedir(dir);
-  if (listing_failed != 0) not_read(from, relative, listing_failed);
-  // In the same order on every run, whatever order the file system lists them in.
-  std::sort(names.begin(), names.end());
-
-  open_folders_.push_back(id);
-  for (const std::string& name : names) {
-    const std::string path = from + "/" + name;
-    const std::string inside = relative.empty() ? name : relative + "/" + name;
-    // The templates are read through their links (only the output is never written
-    // through one).
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-      not_read(path, inside, errno);
-    } else if (S_ISDIR(info.st_mode)) {
-      const FolderId inner{info.st_dev, info.st_ino};
-      if (std::find(open_folders_.begin(), open_folders_.end(), inner) != open_folders_.end()) {
-        not_read(path, inside, ELOOP);
-      } else if (!copy_folder(path, inside, inner)) {
-        return false;
-      }
-    } else if (S_ISREG(info.st_mode)) {
-      if (relative.empty() && is_template_file(name)) continue;
-      if (!copy_file(path, inside)) return false;
-    }
-    // Anything else (a pipe, a device) is no file of a site.
-  }
-  open_folders_.pop_back();
-  return true;
-}
-
 }  // namespace
 
 bool copy_static_files(const char* template_dir, OutputFolder& output) {
-  struct stat info;
-  const FolderId top = stat(template_dir, &info) == 0 ? FolderId{info.st_dev, info.st_ino}
-                                                     : FolderId{0, 0};
   StaticCopy copy(output);
-  return copy.copy_folder(template_dir, "", top);
+  return walk_template_folder(
+      template_dir,
+      {[&copy](const std::string& from, const std::string& relative, bool top_template) {
+         return top_template || copy.copy_file(from, relative);
+       },
+       [&copy](const std::string& from, const std::string& relative, int why) {
+         copy.not_read(from, relative, why);
+       }});
+}
+
+std::optional<Sha256Digest> template_folder_digest(const char* template_dir) {
+  std::string made_of;
+  bool whole = true;
+  const bool walked = walk_template_folder(
+      template_dir, {[&](const std::string& from, const std::string& relative, bool) {
+                       const int fd = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                       struct stat info;
+                       if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                           static_cast<uint64_t>(info.st_size) > kDigestLimit - made_of.size()) {
+                         if (fd >= 0) close(fd);
+                         return whole = false;
+                       }
+                       put_field_text(made_of, relative);
+                       const size_t start = made_of.size();
+                       made_of.resize(start + static_cast<size_t>(info.st_size) + 1);
+                       size_t got = 0;
+                       for (;;) {
+                         const ssize_t n =
+                             read(fd, made_of.data() + start + got, made_of.size() - start - got);
+                         if (n < 0 && errno == EINTR) continue;
+                         if (n <= 0 || got + static_cast<size_t>(n) == made_of.size() - start) {
+                           // A read that fails, or a file that grew while it was read.
+                           if (n != 0) whole = false;
+                           if (n > 0) got += static_cast<size_t>(n);
+                           break;
+                         }
+                         got += static_cast<size_t>(n);
+                       }
+                       close(fd);
+                       if (got != static_cast<size_t>(info.st_size)) whole = false;
+                       made_of.resize(start + got);
+                       put_field_number(made_of, got);
+                       return whole;
+                     },
+                     [&whole](const std::string&, const std::string&, int) { whole = false; }});
+  if (!walked || !whole) return std::nullopt;
+  return sha256(made_of);
 }

@@ -3,7 +3,10 @@
 // scripts, in subfolders too) belong beside the pages: they are copied into the output
 // folder before the pages are written, so a page of the same name wins.
 
+#include <optional>
+
 #include "output/output_folder.h"
+#include "tools/sha256.h"
 
 // Copies every regular file of template_dir into the output folder, keeping subfolders,
 // except the pages at the folder's top ("*.html"), "colors.txt" and korvane's own hidden
@@ -16,3 +19,8 @@
 // after the failure line, when a file cannot be written: the run is to stop. A missing
 // template folder copies nothing.
 [[nodiscard]] bool copy_static_files(const char* template_dir, OutputFolder& output);
+
+// The digest of what a run reads of template_dir: every regular file of it, walked as
+// copy_static_files walks it, with the page templates and the colour file (names and
+// bytes). None when anything of it cannot be read, or its files hold more than 256 MiB.
+std::optional<Sha256Digest> template_folder_digest(const char* template_dir);

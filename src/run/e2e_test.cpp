@@ -14,6 +14,7 @@
 
 #include "charts/chart_cache.h"
 #include "pages/page_cache.h"
+#include "pages/site_record.h"
 #include "run/run_driver.h"
 #include "runtime/settings.h"
 #include "store/history_store.h"
@@ -97,6 +98,8 @@ TEST(EndToEnd, SiteMatchesGoldenFiles) {
   EXPECT_EQ(written.erase(kStoreName), 1u) << "the history store was not written";
   // The pages' record, for the next run: it holds the times its pages were written.
   EXPECT_EQ(written.erase(kPageCacheName), 1u) << "the pages were not recorded";
+  // The site's record, for the next run: it holds the stamps of the folders.
+  EXPECT_EQ(written.erase(kSiteRecordName), 1u) << "the site was not recorded";
   // The lock of the output folder: an empty file that stays.
   const auto lock = written.find(kLockName);
   ASSERT_NE(lock, written.end()) << "the folder was not locked";

@@ -16,6 +16,7 @@
 #include "charts/chart_cache.h"
 #include "output/file_record.h"
 #include "pages/page_cache.h"
+#include "pages/site_record.h"
 #include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/folder_files.h"
@@ -46,6 +47,7 @@ std::map<std::string, std::string> site_in(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
   files.erase(kPageCacheName);
+  files.erase(kSiteRecordName);
   files.erase(kStoreName);
   return files;
 }

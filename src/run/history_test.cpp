@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "charts/chart_cache.h"
 #include "output/output_folder.h"
 #include "pages/page_cache.h"
+#include "pages/site_record.h"
 #include "store/history_store.h"
 #include "testing/command.h"
 #include "testing/file_limit.h"
@@ -54,6 +56,7 @@ std::map<std::string, std::string> site_of(const fs::path& folder) {
   auto files = testing_support::files_of(folder / "site");
   files.erase(kChartCacheName);
   files.erase(kPageCacheName);
+  files.erase(kSiteRecordName);
   files.erase(kStoreName);
   return files;
 }
@@ -414,6 +417,70 @@ TEST(History, ARunOverLogsThatGainedNothingReadsNoGame) {
   EXPECT_EQ(gained.status, 1) << gained.output;
   EXPECT_NE(gained.output.find("are not the game its identity names"), std::string::npos)
       << gained.output;
+}
+
+// A run from cron over logs that gained nothing, over the site as the run before left it,
+// writes nothing but the pages with the clock's text, the store and the site's record, and
+// prints what a run that walks the pages prints. A file removed from the site's folders (or
+// made or renamed there), the site's record cut short or a template changed make it walk
+// the pages: the site comes back as a walk writes it.
+TEST(History, ARunWithNothingNewWritesOnlyTheClock) {
+  testing_support::TempDir dir;
+  dir.write("games.log", generated_log("--seed 33 --games 6 --players 2-6 --types dm,ctf"));
+  fs::copy(KORVANE_SOURCE_DIR "/Templates/framed", dir.path() / "templates",
+           fs::copy_options::recursive);
+  const fs::path site_folder = dir.path() / "site";
+  const auto run = [&dir] {
+    return run_command("cd '" + dir.path().string() + "' && " + KORVANE_BINARY +
+                       " -t templates -o site games.log 2>&1 >/dev/null");
+  };
+  ASSERT_EQ(run().status, 0);
+  fs::remove(site_folder / kSiteRecordName);
+  const CommandResult walked = run();
+  ASSERT_EQ(walked.status, 0) << walked.output;
+  const auto site = site_of(dir.path());
+  const auto same_site = [&](const std::string& what) {
+    const auto now = site_of(dir.path());
+    EXPECT_EQ(now.size(), site.size()) << what;
+    for (const auto& [name, text] : site) {
+      ASSERT_TRUE(now.count(name)) << what << ": " << name << " is missing";
+      if (now.at(name) != text)
+        EXPECT_EQ(without_clock(now.at(name)), without_clock(text)) << what << ": " << name;
+    }
+  };
+
+  const auto stamps = stamps_of(site_folder);
+  const CommandResult idle = run();
+  EXPECT_EQ(idle.status, 0) << idle.output;
+  EXPECT_EQ(idle.output, walked.output);
+  same_site("nothing new");
+  std::set<std::string> changed;
+  for (const auto& [name, stamp] : stamps_of(site_folder)) {
+    if (!stamps.count(name) || stamps.at(name) != stamp) changed.insert(name);
+  }
+  changed.erase("index.html");  // the clock's page, unless the clock's text is the same
+  EXPECT_EQ(changed, (std::set<std::string>{kSiteRecordName, kStoreName}));
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a page removed", [&] { fs::remove(site_folder / "game_002.html"); }},
+      {"a file of a subfolder removed", [&] { fs::remove(site_folder / "pix" / "3.svg"); }},
+      {"the record cut short", [&] { fs::resize_file(site_folder / kSiteRecordName, 60); }},
+      {"a page renamed",
+       [&] { fs::rename(site_folder / "game_001.html", site_folder / "game_001.old"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    const CommandResult after = run();
+    EXPECT_EQ(after.status, 0) << what << "\n" << after.output;
+    EXPECT_EQ(after.output, walked.output) << what;
+    fs::remove(site_folder / "game_001.old");
+    same_site(what);
+  }
+  // With the folder as the run before left it, a template changed.
+  EXPECT_EQ(run().status, 0);
+  std::ofstream(dir.path() / "templates" / "sg_game.html", std::ios::app) << "<!-- changed -->\n";
+  EXPECT_EQ(run().status, 0);
+  EXPECT_NE(site_of(dir.path()).at("game_003.html").find("<!-- changed -->"), std::string::npos);
 }
 
 // The window of -n slides over the history; a game keeps its number and its page.

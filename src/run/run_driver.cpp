@@ -14,6 +14,8 @@
 #include "log/map_names.h"
 #include "output/output_folder.h"
 #include "pages/page_generator.h"
+#include "pages/site_record.h"
+#include "pages/static_files.h"
 #include "run/data_files.h"
 #include "run/game_reading.h"
 #include "run/history.h"
@@ -213,6 +215,7 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
   // no earlier run made it: the store is changed under its lock, in one transaction
   // committed once the site is written.
   std::unique_ptr<StoreRun> store;
+  std::optional<SiteRecord> site_before;
   // Leaves the store and the folder as they were: no folder made for nothing.
   const auto leave = [&] {
     if (store) store->abandon();
@@ -227,6 +230,9 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
       leave();
       return output.how == FolderOpening::busy ? RunOutcome::output_busy : RunOutcome::failed;
     }
+    // What the last run left of its whole site, read before the store (which lies in the
+    // folder) or anything else changes the stamps of the folder.
+    site_before = read_site_record(*output.folder);
     // A store built anew is a temporary file of the folder until it takes the old one's
     // place: what a killed run left goes before it is made, not with it.
     if (s.rebuild_store) output.folder->tidy();
@@ -336,14 +342,47 @@ RunOutcome process_log(const std::vector<std::string>& paths) {
       };
     }
   }
-  bool written =
-      output.folder && generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
-                                      *output.folder, s.template_dir.value_or("").c_str(), 0, 0,
-                                      commit_store, inputs ? &*inputs : nullptr);
-  // The files of earlier runs that are no longer in the site go, once the site is whole.
-  if (output.folder && !output.folder->finish(written)) written = false;
+  // What the whole site is made from: when it is what the last run made it from, and the
+  // folder is as that run left it, the site is kept without a walk over its pages.
+  std::optional<Sha256Digest> site_made_of;
+  if (inputs) {
+    if (const std::optional<Sha256Digest> templates =
+            template_folder_digest(s.template_dir.value_or("").c_str())) {
+      site_made_of = site_key(*inputs, *templates);
+    }
+  }
+  SiteKept kept = SiteKept::walk;
+  bool written = false;
+  if (site_made_of && memory_then && site_before && site_before->key == *site_made_of &&
+      output.folder) {
+    kept = keep_site(*output.folder, *site_before, commit_store);
+    written = kept == SiteKept::kept;
+  }
+  std::optional<SiteRecord> site_after;
+  if (kept == SiteKept::walk) {
+    WrittenSite site;
+    ConsoleRecord console;
+    written = output.folder &&
+              generate_pages(games, *totals, &careers, s.formula_text.value_or("").c_str(),
+                             *output.folder, s.template_dir.value_or("").c_str(), 0, 0,
+                             commit_store, inputs ? &*inputs : nullptr, &site);
+    // The files of earlier runs that are no longer in the site go, once the site is whole.
+    if (output.folder && !output.folder->finish(written)) written = false;
+    if (written && site_made_of && site.known) {
+      site_after.emplace();
+      site_after->key = *site_made_of;
+      site_after->console = console.text();
+      site_after->clock_pages = std::move(site.clock_pages);
+    }
+  } else if (written) {
+    site_after = std::move(site_before);
+  }
   // Nothing once the store is committed.
   if (store) store->abandon();
+  // The record of the site for the next run, once nothing else changes the folder; a run
+  // that cannot leave one leaves none (the next run walks the pages).
+  if (output.folder && (!site_after || !write_site_record(*output.folder, *site_after)))
+    output.folder->remove_own_file(kSiteRecordName);
 
   print_progress("\ndone\n");
   std::fflush(stderr);

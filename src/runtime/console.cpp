@@ -49,12 +49,11 @@ std::array<std::atomic<long>, kKinds> warning_counts{};
 // error.
 thread_local std::string* captured_text = nullptr;
 
-// Prints like vfprintf on standard error, or appends to the thread's capture.
-void print_to_console(const char* format, va_list args) {
-  if (!captured_text) {
-    std::vfprintf(stderr, format, args);
-    return;
-  }
+// The text this thread's record keeps of what it prints on standard error, or null.
+thread_local std::string* recorded_text = nullptr;
+
+// Appends what format and args print to text.
+void append_printed(std::string& text, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   char small[256];
@@ -64,14 +63,28 @@ void print_to_console(const char* format, va_list args) {
     return;
   }
   if (static_cast<size_t>(length) < sizeof small) {
-    captured_text->append(small, static_cast<size_t>(length));
+    text.append(small, static_cast<size_t>(length));
   } else {
-    const size_t start = captured_text->size();
-    captured_text->resize(start + static_cast<size_t>(length) + 1);
-    std::vsnprintf(captured_text->data() + start, static_cast<size_t>(length) + 1, format, again);
-    captured_text->resize(start + static_cast<size_t>(length));
+    const size_t start = text.size();
+    text.resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.data() + start, static_cast<size_t>(length) + 1, format, again);
+    text.resize(start + static_cast<size_t>(length));
   }
   va_end(again);
+}
+
+// Prints like vfprintf on standard error (kept by the thread's record, when it has one),
+// or appends to the thread's capture.
+void print_to_console(const char* format, va_list args) {
+  if (captured_text) {
+    append_printed(*captured_text, format, args);
+  } else if (recorded_text) {
+    const size_t start = recorded_text->size();
+    append_printed(*recorded_text, format, args);
+    std::fwrite(recorded_text->data() + start, 1, recorded_text->size() - start, stderr);
+  } else {
+    std::vfprintf(stderr, format, args);
+  }
 }
 
 // "N (label n, label n)" for the kinds counted that are (or are not) skipped lines, the
@@ -125,12 +138,21 @@ std::string ConsoleCapture::take() {
   return text;
 }
 
+ConsoleRecord::ConsoleRecord() {
+  recorded_text = &text_;
+}
+
+ConsoleRecord::~ConsoleRecord() {
+  recorded_text = nullptr;
+}
+
 void print_captured(std::string_view text) {
   if (captured_text) {
     captured_text->append(text);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    return;
   }
+  if (recorded_text) recorded_text->append(text);
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void warn_log_line(LogWarning kind, const char* format, ...) {

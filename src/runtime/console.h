@@ -40,6 +40,23 @@ class ConsoleCapture {
   std::string text_;
 };
 
+// While it lives, what the thread that made it prints on standard error through
+// print_progress, print_console and print_captured is kept as well (text()): a run keeps
+// what its pages printed, to print it again when it keeps them all. What goes into a
+// capture is kept once the capture's text is printed. One record at a time per thread.
+class ConsoleRecord {
+ public:
+  ConsoleRecord();
+  ~ConsoleRecord();
+  ConsoleRecord(const ConsoleRecord&) = delete;
+  ConsoleRecord& operator=(const ConsoleRecord&) = delete;
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // Prints text a capture collected on standard error (or into this thread's capture, when
 // it has one).
 void print_captured(std::string_view text);
