@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "runtime/fatal_error.h"
 #include "tables/date_images.h"
@@ -204,9 +206,33 @@ PageCache::PageCache(OutputFolder& folder, PageInputs inputs, const Sha256Digest
   const std::optional<std::vector<std::string_view>> records = split_records(earlier_text_, window);
   if (!records) return;
   same_window_ = window == window_;
+  records_before_ = std::make_unique<Earlier[]>(records->size());
   for (const std::string_view record : *records) {
-    if (std::optional<std::string> name = record_name(record))
-      earlier_.insert_or_assign(std::move(*name), record);
+    std::optional<std::string> name = record_name(record);
+    if (!name) continue;
+    records_before_[names_before_.size()].record = record;
+    names_before_.push_back(std::move(*name));
+  }
+  earlier_.reserve(names_before_.size());
+  for (size_t i = 0; i < names_before_.size(); ++i)
+    earlier_.insert_or_assign(names_before_[i], i);
+  try {
+    stamps_ = std::thread([this] { read_stamps(); });
+  } catch (const std::system_error&) {
+    // Without the thread each page's stamp is read at its turn.
+  }
+}
+
+PageCache::~PageCache() {
+  stop_stamps_ = true;
+  if (stamps_.joinable()) stamps_.join();
+}
+
+void PageCache::read_stamps() {
+  for (size_t i = 0; i < names_before_.size() && !stop_stamps_; ++i) {
+    Earlier& earlier = records_before_[i];
+    earlier.stamp = folder_.stamp(names_before_[i]);
+    earlier.stamped.store(true, std::memory_order_release);
   }
 }
 
@@ -215,14 +241,19 @@ std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
                                                const ConditionState& start) const {
   const auto found = earlier_.find(page.output_name);
   if (found == earlier_.end()) return std::nullopt;
+  const Earlier& earlier = records_before_[found->second];
   std::string name;
   CachedPage before;
-  if (!read_record(found->second, name, before)) return std::nullopt;
+  if (!read_record(earlier.record, name, before)) return std::nullopt;
   if (page_cache_key(page, shared_, template_digest, start, before.reads, inputs_, window_) !=
       before.key) {
     return std::nullopt;
   }
-  const std::optional<FileStamp> stamp = folder_.stamp(page.output_name);
+  // A page's file is written at its turn, after this: its stamp read ahead is the one the
+  // earlier run left.
+  const std::optional<FileStamp> stamp = earlier.stamped.load(std::memory_order_acquire)
+                                             ? earlier.stamp
+                                             : folder_.stamp(page.output_name);
   if (!stamp || *stamp != before.stamp) return std::nullopt;
   return before;
 }
@@ -234,21 +265,35 @@ void PageCache::record(const QueuedPage& page, const Sha256Digest& template_dige
   ++records_;
 }
 
+void PageCache::record_again(const QueuedPage& page, CachedPage done) {
+  put_record(written_, page.output_name, done);
+  ++records_;
+}
+
 void PageCache::keep(const QueuedPage& page) {
   const auto found = earlier_.find(page.output_name);
   if (found == earlier_.end()) return;
-  kept_.push_back(found->second);
+  kept_.push_back(records_before_[found->second].record);
 }
 
 bool PageCache::save() const {
-  std::string text(kFirstLine);
-  put_field_digest(text, window_);
-  put_field_number(text, records_ + kept_.size());
-  text += written_;
-  for (const std::string_view record : kept_)
-    put_field_text(text, record);
+  std::string head(kFirstLine);
+  put_field_digest(head, window_);
+  put_field_number(head, records_ + kept_.size());
   OutputFile file = folder_.begin(kPageCacheName);
-  if (file) std::fwrite(text.data(), 1, text.size(), file.stream());
+  if (file) {
+    // The records kept as they stand are written from the earlier file's text, each with
+    // its size before it, not copied into one text first.
+    std::fwrite(head.data(), 1, head.size(), file.stream());
+    std::fwrite(written_.data(), 1, written_.size(), file.stream());
+    std::string size;
+    for (const std::string_view record : kept_) {
+      size.clear();
+      put_field_number(size, record.size());
+      std::fwrite(size.data(), 1, size.size(), file.stream());
+      std::fwrite(record.data(), 1, record.size(), file.stream());
+    }
+  }
   if (file && file.commit()) return true;
   std::fputs(file.failure(), stderr);
   return false;

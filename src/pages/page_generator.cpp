@@ -199,7 +199,7 @@ std::optional<std::string> with_clock_now(Generator& g, const QueuedPage& page,
 // written (its message printed).
 enum class Kept { kept, render, failed };
 Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
-                    const Sha256Digest& template_digest, const CachedPage& before) {
+                    const CachedPage& before) {
   if (numbered_anew(g, before) && !load_games(g)) return Kept::failed;
   std::optional<PageQueue> queued = queued_again(g, before);
   if (!queued) return Kept::render;
@@ -236,7 +236,7 @@ Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
     }
     done.queued = queued->pages;
     note_site(g, page, &done);
-    g.pages->record(page, template_digest, g.conditions, std::move(done));
+    g.pages->record_again(page, std::move(done));
   } else {
     note_site(g, page, &before);
     g.pages->keep(page);
@@ -281,7 +281,7 @@ bool write_page(Generator& g, PageWorkers& workers, const QueuedPage& page) {
       g.pages ? template_digest(g, page.template_name) : std::nullopt;
   if (digest) {
     if (const std::optional<CachedPage> before = g.pages->unchanged(page, *digest, g.conditions)) {
-      const Kept kept = keep_unchanged(g, workers, page, *digest, *before);
+      const Kept kept = keep_unchanged(g, workers, page, *before);
       if (kept != Kept::render) return kept == Kept::kept;
     }
   }

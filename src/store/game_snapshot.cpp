@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "tools/varint.h"
 
@@ -105,8 +106,8 @@ class Reader {
     for (T& value : values)
       (*this)(value);
   }
-  // Into the list as made for a new game or player (null: none), pushed one by one, so
-  // that it grows as it did when the game was read.
+  // Into the list as made for a new game or player (null: none), as pushed one by one, so
+  // that it has the capacity it had when the game was read.
   void operator()(zel_iarray_ptr& list) {
     const uint64_t length = number();
     if (length == 0) {
@@ -117,10 +118,12 @@ class Reader {
       fail();
       return;
     }
-    for (uint64_t i = 0; i + 1 < length && ok_; ++i) {
-      int32_t value = 0;
+    values_.resize(static_cast<size_t>(length - 1));
+    for (int32_t& value : values_)
       (*this)(value);
-      if (zel_iarray_push(list.get(), value) == 0) fail();
+    if (ok_ && zel_iarray_push_all(list.get(), values_.data(),
+                                   static_cast<int32_t>(values_.size())) == 0) {
+      fail();
     }
   }
   void operator()(std::unique_ptr<WeaponStats>& stats);
@@ -143,6 +146,7 @@ class Reader {
   }
   std::string_view bytes_;
   bool ok_ = true;
+  std::vector<int32_t> values_;  // a list's values as they are read
 };
 
 template <typename Io, typename Stats>

@@ -90,6 +90,24 @@ int push(Array* a, Elem e, const char* path) {
   return 1;
 }
 
+// Appends the n elements at es as n pushes would, with the capacity they would leave,
+// growing the block once.
+template <typename Array, typename Elem>
+int push_all(Array* a, const Elem* es, int32_t n, const char* path) {
+  if (!a) {
+    zel_report("  %s : NULL-pointer access\n", path);
+    return 0;
+  }
+  int64_t capacity = a->capacity;
+  for (int64_t count = a->count; count < int64_t{a->count} + n; ++count) {
+    if (count >= capacity - 1) capacity *= 2;
+  }
+  if (capacity != a->capacity && !resize(a, capacity, path)) return 0;
+  if (n > 0) std::memcpy(a->elems + a->count, es, static_cast<size_t>(n) * sizeof(*a->elems));
+  a->count += n;
+  return 1;
+}
+
 // Grows by doubling until the capacity is greater than n (the setters' rule).
 template <typename Array>
 bool grow_beyond(Array* a, int32_t n, const char* path) {

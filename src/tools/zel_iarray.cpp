@@ -59,6 +59,10 @@ int zel_iarray_push(zel_iarray* a, int32_t value) {
   return zel_array_core::push(a, value, kIarrayPath);
 }
 
+int zel_iarray_push_all(zel_iarray* a, const int32_t* values, int32_t n) {
+  return zel_array_core::push_all(a, values, n, kIarrayPath);
+}
+
 int32_t zel_iarray_count_of(const zel_iarray* a, int32_t value) {
   int32_t n = 0;
   for (int32_t i = 0; i < a->count; ++i)

@@ -26,6 +26,9 @@ int32_t zel_iarray_mem(const zel_iarray* a);
 int32_t zel_iarray_get(const zel_iarray* a, int32_t index);
 // Appends value, doubling the capacity when at most one slot is free; 1, or 0 on failure.
 int zel_iarray_push(zel_iarray* a, int32_t value);
+// Appends the n values as n pushes would (with the capacity they would leave), growing
+// once; 1, or 0 on failure.
+int zel_iarray_push_all(zel_iarray* a, const int32_t* values, int32_t n);
 // How many elements equal value. a must not be null.
 int32_t zel_iarray_count_of(const zel_iarray* a, int32_t value);
 // The largest / smallest element; 0 when empty; 0 with a message for null.

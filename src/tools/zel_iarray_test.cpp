@@ -46,6 +46,35 @@ TEST(ZelIarray, PushDoublesWhenOneSlotIsLeft) {
   EXPECT_EQ(four->capacity, 8);
 }
 
+// Pushing values all at once leaves the array as pushing them one by one does: the same
+// elements, the same capacity (the memory a game counts), the free slots cleared.
+TEST(ZelIarray, PushAllIsPushesOneByOne) {
+  for (const int32_t capacity : {1, 3, 4}) {
+    for (const int32_t before : {0, 1, 2, 5}) {
+      for (const int32_t n : {0, 1, 2, 3, 7, 8, 30}) {
+        zel_iarray_ptr one(zel_iarray_new(capacity)), all(zel_iarray_new(capacity));
+        std::vector<int32_t> values;
+        for (int32_t i = 0; i < before; ++i) {
+          zel_iarray_push(one.get(), -i);
+          zel_iarray_push(all.get(), -i);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+          values.push_back(i * 7 + 1);
+          zel_iarray_push(one.get(), values.back());
+        }
+        EXPECT_EQ(zel_iarray_push_all(all.get(), values.data(), n), 1);
+        const std::string what =
+            std::to_string(capacity) + " " + std::to_string(before) + " " + std::to_string(n);
+        ASSERT_EQ(all->capacity, one->capacity) << what;
+        ASSERT_EQ(all->count, one->count) << what;
+        EXPECT_EQ(std::vector<int32_t>(all->elems, all->elems + all->capacity),
+                  std::vector<int32_t>(one->elems, one->elems + one->capacity))
+            << what;
+      }
+    }
+  }
+}
+
 TEST(ZelIarray, MemFollowsCapacityNotCount) {
   zel_iarray_ptr a(zel_iarray_new(4));
   int32_t base = static_cast<int32_t>(sizeof(zel_iarray));
