@@ -1,9 +1,11 @@
 #include "store/stored_lines.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "log/handler_support.h"
@@ -63,7 +65,22 @@ size_t connect_kept(std::string_view text) {
   return scan_int(text, pos, client) ? pos : 0;
 }
 
-constexpr int kLevel = 1;  // zlib's fastest: a game is some 85 KB of text, kept as 18 KB
+constexpr int kLevel = 1;  // the fastest: a game is some 85 KB of text, kept as 17 KB
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+
+// The thread's compressor at kLevel, made once; null when it cannot be had (zlib then
+// packs). libdeflate makes the same kind of zlib stream as zlib (which reads them) in some
+// 60 % of the time, a tenth smaller: packing is much of what a first import costs.
+libdeflate_compressor* thread_compressor() {
+  thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(kLevel));
+  return compressor.get();
+}
 
 }  // namespace
 
@@ -110,6 +127,14 @@ PackedLines pack_lines(std::string_view lines,
   packed.size = static_cast<int64_t>(kept.size());
   packed.line_count = static_cast<int64_t>(std::count(kept.begin(), kept.end(), '\n'));
   if (!pack(packed.identity)) return packed;
+  if (libdeflate_compressor* compressor = thread_compressor()) {
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, kept.size());
+    packed.packed.resize(bound);
+    // Never 0 with a buffer of the bound's size.
+    packed.packed.resize(libdeflate_zlib_compress(compressor, kept.data(), kept.size(),
+                                                  packed.packed.data(), bound));
+    return packed;
+  }
   uLongf bound = compressBound(static_cast<uLong>(kept.size()));
   packed.packed.resize(bound);
   if (compress2(reinterpret_cast<Bytef*>(packed.packed.data()), &bound,
