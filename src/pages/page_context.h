@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "charts/chart_sink.h"
@@ -15,6 +18,7 @@
 #include "stats/all_games.h"
 #include "stats/awards.h"
 #include "stats/careers.h"
+#include "tables/own_player_tables.h"
 
 // The page numbers of a parameter string, each with the record it names (null when the
 // number is absent or outside its list).
@@ -54,6 +58,22 @@ struct PageReads {
   }
 };
 
+// The players' games of the games shown (tables/own_player_tables.h), found the first time a
+// page asks, once for the run; any thread.
+class LazyPlayersGames {
+ public:
+  explicit LazyPlayersGames(const GameList& games) : games_(games) {}
+  const PlayersGames& get() {
+    std::call_once(once_, [this] { made_.emplace(games_); });
+    return *made_;
+  }
+
+ private:
+  const GameList& games_;
+  std::once_flag once_;
+  std::optional<PlayersGames> made_;
+};
+
 struct PageContext {
   std::FILE* out = nullptr;
   const char* formula_text = "";
@@ -67,6 +87,7 @@ struct PageContext {
   ChartSink* charts = nullptr;             // takes the drawn charts; null: each is written at once
   bool fun_colors = true;                  // player names with their colour codes as fonts (not -f)
   const PlayerCareers* careers = nullptr;  // the players' careers; null: none (their tags unknown)
+  std::shared_ptr<LazyPlayersGames> players_games;  // of games; null: found by each page
   // The numbers and records of params, read once for the page; null: read by each tag.
   const PageTarget* target = nullptr;
   // Where the page notes what it reads; null: not noted.

@@ -383,6 +383,7 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   g.context.games = &games;
   g.context.totals = &totals;
   g.context.careers = careers;
+  g.context.players_games = std::make_shared<LazyPlayersGames>(games);
   g.context.awards = all_games_awards(totals);
   g.context.output_dir = output.path().c_str();
   g.context.palette = palette.get();

@@ -482,7 +482,8 @@ const TagRow kSecondGroupTags[] = {
      [](const Expansion& e) {
        if (!own_player(e)) return false;
        write_own_games(e.out, *e.context.games, own_player(e)->name.c_str(), *e.context.queue,
-                       e.colors, list_options(e));
+                       e.colors, list_options(e),
+                       e.context.players_games ? &e.context.players_games->get() : nullptr);
        return true;
      }},
     {"KRV_AP_ACCURACY",

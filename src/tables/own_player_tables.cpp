@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stats/game_outcome.h"
@@ -124,18 +125,59 @@ void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFi
   write_career_row(out, "Career", history);
 }
 
+PlayersGames::PlayersGames(const GameList& games) {
+  for (size_t i = 0; i < games.size(); ++i) {
+    const Game& game = *games[i];
+    const std::vector<int> order = rank_by_frags(game);
+    for (size_t j = 0; j < order.size(); ++j) {
+      const GamePlayer& p = *game.players[static_cast<size_t>(order[j])];
+      if (p.name && !is_waiting_player(game, p))
+        by_name_[*p.name].push_back({static_cast<int>(i), static_cast<int>(j), order[j]});
+    }
+  }
+}
+
+const std::vector<PlayersGames::Entry>* PlayersGames::of(std::string_view name) const {
+  const auto found = by_name_.find(name);
+  return found == by_name_.end() ? nullptr : &found->second;
+}
+
 void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
-                     const TableColors& colors, const GameListOptions& options) {
+                     const TableColors& colors, const GameListOptions& options,
+                     const PlayersGames* players_games) {
   open_game_list_row(out, colors.head);
   write_game_head_cells(out, options);
   std::fprintf(
       out, "<th>Place</th><th>Frags</th><th>Kills</th><th>Deaths</th><th>Player page</th></tr>\n");
   if (!name) return;
   const int count = static_cast<int>(games.size());
-  for (int i = 0; i < count; ++i) {
-    const int position = options.newest_first ? count - 1 - i : i;
-    const Game& game = *games[static_cast<size_t>(position)];
-    const std::vector<Entry> entries = find_entries(game, name);
-    if (!entries.empty()) write_game_row(out, game, entries, queue, colors, options);
+  if (!players_games) {
+    for (int i = 0; i < count; ++i) {
+      const int position = options.newest_first ? count - 1 - i : i;
+      const Game& game = *games[static_cast<size_t>(position)];
+      const std::vector<Entry> entries = find_entries(game, name);
+      if (!entries.empty()) write_game_row(out, game, entries, queue, colors, options);
+    }
+    return;
+  }
+  const std::vector<PlayersGames::Entry>* all = players_games->of(name);
+  if (!all) return;
+  // The entries of each game lie side by side, the games in the order of the list.
+  std::vector<std::pair<size_t, size_t>> spans;  // of each game: first entry, end
+  for (size_t at = 0; at < all->size();) {
+    size_t end = at + 1;
+    while (end < all->size() && (*all)[end].game == (*all)[at].game)
+      ++end;
+    spans.emplace_back(at, end);
+    at = end;
+  }
+  if (options.newest_first) std::reverse(spans.begin(), spans.end());
+  std::vector<Entry> entries;
+  for (const auto& [first, end] : spans) {
+    entries.clear();
+    for (size_t k = first; k < end; ++k)
+      entries.push_back({(*all)[k].place, (*all)[k].position});
+    write_game_row(out, *games[static_cast<size_t>((*all)[first].game)], entries, queue, colors,
+                   options);
   }
 }

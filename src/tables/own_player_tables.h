@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "log/game.h"
 #include "site/page_queue.h"
@@ -31,6 +34,27 @@ std::string career_time_text(int64_t seconds);
 void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFigures* history,
                       const TableColors& colors);
 
+// Where the players of a list of games took part, found once for the pages of all the
+// players over all games instead of once a page: by name, the games (their positions in the
+// list, the earliest first) and in each the name's entries (their places in the game's
+// ranking, from 0, and their positions in its players), best placed first, as
+// write_own_games finds them.
+class PlayersGames {
+ public:
+  struct Entry {
+    int game = -1;
+    int place = -1;
+    int position = -1;
+  };
+  explicit PlayersGames(const GameList& games);
+  // The entries of name; null when it took part in none of the games.
+  const std::vector<Entry>* of(std::string_view name) const;
+
+ private:
+  // By the players' names (views of the games' own).
+  std::unordered_map<std::string_view, std::vector<Entry>> by_name_;
+};
+
 // A head row and one row per game of games in which an entry named name took part (not
 // only waited in a tournament): a link to the game page, its date (with options.show_date),
 // the map's long name, the type,
@@ -41,6 +65,8 @@ void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFi
 // Queues the game pages (queue_game_page) and the player's pages of the games
 // (queue_game_player_page). The head row is in colors.head, a game's row in the player's
 // team colour of that game (player_team_color, as in the ranking); a colour that is none
-// leaves its rows without bgcolor.
+// leaves its rows without bgcolor. players_games (made from games), when given, tells the
+// name's games and entries.
 void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
-                     const TableColors& colors, const GameListOptions& options);
+                     const TableColors& colors, const GameListOptions& options,
+                     const PlayersGames* players_games = nullptr);

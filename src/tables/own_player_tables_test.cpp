@@ -183,6 +183,42 @@ TEST(OwnGames, EveryGameOfThePlayerWithBothLinks) {
             std::string::npos);
 }
 
+// The players' games found once for all the pages give every page the rows and the queued
+// pages it finds on its own: names with several entries in a game, in some games only, a
+// tournament's waiting player, a name in none; oldest and newest first.
+TEST(OwnGames, FoundOnceForAllPagesAsEachPageFindsThem) {
+  GameList games;
+  Game& first = add_game(games, 0, "q3dm1");
+  add_own_player(first, "Amy", 1);
+  add_own_player(first, "Bob", 5);
+  add_own_player(first, "Amy", 3);
+  Game& duel = add_game(games, 1, "q3dm2");  // a tournament: Cy only waited
+  add_own_player(duel, "Bob", 2);
+  add_own_player(duel, "Cy", 0);
+  add_own_player(duel, "Amy", 2);
+  Game& last = add_game(games, 3, "q3ctf1");
+  add_own_player(last, "Cy", 7);
+  add_own_player(last, "Bob", 7);
+  const PlayersGames players_games(games);
+  for (const char* name : {"Amy", "Bob", "Cy", "Dee"}) {
+    for (const bool newest_first : {false, true}) {
+      GameListOptions options;
+      options.newest_first = newest_first;
+      PageQueue alone, shared;
+      const std::string want = html_of([&](std::FILE* out) {
+        write_own_games(out, games, name, alone, TableColors{}, options);
+      });
+      const std::string got = html_of([&](std::FILE* out) {
+        write_own_games(out, games, name, shared, TableColors{}, options, &players_games);
+      });
+      EXPECT_EQ(got, want) << name << " " << newest_first;
+      ASSERT_EQ(shared.pages.size(), alone.pages.size()) << name;
+      for (size_t i = 0; i < alone.pages.size(); ++i)
+        EXPECT_EQ(shared.pages[i].output_name, alone.pages[i].output_name) << name << " " << i;
+    }
+  }
+}
+
 TEST(OwnGames, ANameWithSeveralEntriesIsOneRowWithALinkToEach) {
   GameList games;
   Game& g = add_game(games, 0, "q3dm1");
