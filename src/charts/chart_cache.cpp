@@ -194,11 +194,26 @@ bool ChartCache::can_record(std::string_view name) const {
   return folder_ && fits_on_a_line(name);
 }
 
+void ChartCache::read_stamps_ahead() {
+  if (!folder_ || stamps_) return;
+  std::vector<std::string> names;
+  names.reserve(earlier_.size());
+  for (const auto& [name, record] : earlier_)
+    names.push_back(name);
+  stamps_.emplace(*folder_, std::move(names));
+  for (size_t i = 0; i < stamps_->size(); ++i)
+    stamp_of_.emplace(stamps_->name(i), i);
+}
+
 bool ChartCache::keeps(std::string_view name, uint64_t hash) {
   if (auto now = run_.find(name); now != run_.end()) return now->second.hash == hash;
   const auto before = earlier_.find(name);
   if (before == earlier_.end() || before->second.hash != hash) return false;
-  const std::optional<FileStamp> stamp = folder_->stamp(name);
+  // This run writes a chart only once it is recorded in run_: a stamp read ahead is the
+  // one the earlier run left.
+  const auto ahead = stamp_of_.find(name);
+  const std::optional<FileStamp> stamp =
+      ahead != stamp_of_.end() ? stamps_->stamp(ahead->second) : folder_->stamp(name);
   if (!stamp || stamp != before->second.stamp) return false;
   run_.emplace(name, before->second);
   return true;

@@ -14,11 +14,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "charts/palette.h"
 #include "charts/timeline_canvas.h"
 #include "output/file_stamp.h"
 #include "output/output_folder.h"
+#include "output/stamps_ahead.h"
 
 inline constexpr char kChartCacheName[] = ".korvane-charts";
 
@@ -59,6 +61,11 @@ class ChartCache {
   // off the disk, is an empty cache, silently.
   explicit ChartCache(OutputFolder& folder);
 
+  // Starts reading the stamps of the charts the earlier run recorded on a thread of their
+  // own (output/stamps_ahead.h), for keeps(). Called once nothing but charts is written
+  // into the folder any more before their stamps are asked for.
+  void read_stamps_ahead();
+
   // Whether the chart file name (relative to the folder) can be kept and recorded: the
   // cache is in use and the name fits on a line of the cache file.
   bool can_record(std::string_view name) const;
@@ -90,4 +97,7 @@ class ChartCache {
   OutputFolder* folder_ = nullptr;  // null when the cache is not in use
   ChartRecords earlier_;
   ChartRecords run_;
+  // The stamps of the earlier run's charts, once read ahead, and their places there.
+  std::optional<StampsAhead> stamps_;
+  std::unordered_map<std::string_view, size_t> stamp_of_;
 };

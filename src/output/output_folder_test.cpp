@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "output/stamps_ahead.h"
 #include "testing/temp_dir.h"
 
 using testing::internal::CaptureStderr;
@@ -391,8 +398,8 @@ TEST(OutputFolder, AJournalNamesNewFilesBeforeTheyAreInPlace) {
     EXPECT_TRUE(folder->finish(true));
     EXPECT_EQ(GetCapturedStderr(), "  removed 3 files no longer in the site\n");
   }
-  EXPECT_EQ(tree(out), (std::vector<std::string>{".korvane-files", ".korvane-lock", "index.html",
-                                                 "pix"}));
+  EXPECT_EQ(tree(out),
+            (std::vector<std::string>{".korvane-files", ".korvane-lock", "index.html", "pix"}));
 }
 
 // A file whose name the journal cannot take is not put in place: its old file stays, and
@@ -429,3 +436,51 @@ TEST(OutputFolder, StampsRegularFilesOnly) {
 }
 
 }  // namespace
+
+// The stamps of the site's folders change when a file is made, removed or renamed in any of
+// them (on the way to a recorded file), and not when a file is written over in place; the
+// stamps read ahead are those the folder gives.
+TEST(OutputFolder, FolderStampsAndStampsReadAhead) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.path() / "site";
+  auto folder = open_folder(out);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(put(*folder, "index.html", "index"), "");
+  EXPECT_EQ(put(*folder, "pix/digits/1.png", "one"), "");
+  ASSERT_TRUE(folder->finish(true));
+  const auto stamped = [&] {
+    const std::optional<std::vector<FolderStamp>> stamps = folder->folder_stamps();
+    EXPECT_TRUE(stamps);
+    EXPECT_EQ(stamps->size(), 3u);  // the folder, pix and pix/digits
+    return stamps.value_or(std::vector<FolderStamp>{});
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"made", [&] { std::ofstream(out / "pix" / "digits" / "2.png") << "two"; }},
+      {"removed", [&] { fs::remove(out / "index.html"); }},
+      {"renamed", [&] { fs::rename(out / "pix" / "digits" / "1.png", out / "pix" / "1.png"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const std::vector<FolderStamp> stamps = stamped();
+    EXPECT_TRUE(folder->has_stamps(stamps)) << what;
+    std::ofstream(out / "pix" / "digits" / "1.png", std::ios::app) << "written over";
+    EXPECT_TRUE(folder->has_stamps(stamps)) << what;
+    // Past the clock's tick that stamped the folders (a change within it leaves them).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    change();
+    EXPECT_FALSE(folder->has_stamps(stamps)) << what;
+  }
+
+  fs::create_symlink("index.html", out / "link.html");
+  const std::vector<std::string> names = {"pix/1.png", "pix/digits/2.png", "index.html",
+                                          "link.html", "pix"};
+  const StampsAhead ahead(*folder, names);
+  ASSERT_EQ(ahead.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(ahead.name(i), names[i]);
+    EXPECT_EQ(ahead.stamp(i), folder->stamp(names[i])) << names[i];
+  }
+  EXPECT_TRUE(ahead.stamp(0));
+  EXPECT_FALSE(ahead.stamp(2));  // removed
+  EXPECT_FALSE(ahead.stamp(3));  // a link
+  EXPECT_FALSE(ahead.stamp(4));  // a folder
+}

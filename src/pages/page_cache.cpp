@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -206,34 +205,19 @@ PageCache::PageCache(OutputFolder& folder, PageInputs inputs, const Sha256Digest
   const std::optional<std::vector<std::string_view>> records = split_records(earlier_text_, window);
   if (!records) return;
   same_window_ = window == window_;
-  records_before_ = std::make_unique<Earlier[]>(records->size());
+  std::vector<std::string> names;
   for (const std::string_view record : *records) {
     std::optional<std::string> name = record_name(record);
     if (!name) continue;
-    records_before_[names_before_.size()].record = record;
-    names_before_.push_back(std::move(*name));
+    records_before_.push_back(record);
+    names.push_back(std::move(*name));
   }
-  earlier_.reserve(names_before_.size());
-  for (size_t i = 0; i < names_before_.size(); ++i)
-    earlier_.insert_or_assign(names_before_[i], i);
-  try {
-    stamps_ = std::thread([this] { read_stamps(); });
-  } catch (const std::system_error&) {
-    // Without the thread each page's stamp is read at its turn.
-  }
-}
-
-PageCache::~PageCache() {
-  stop_stamps_ = true;
-  if (stamps_.joinable()) stamps_.join();
-}
-
-void PageCache::read_stamps() {
-  for (size_t i = 0; i < names_before_.size() && !stop_stamps_; ++i) {
-    Earlier& earlier = records_before_[i];
-    earlier.stamp = folder_.stamp(names_before_[i]);
-    earlier.stamped.store(true, std::memory_order_release);
-  }
+  // The pages are written at their turn, after their stamps are asked for (and put in
+  // place once all are written).
+  stamps_before_.emplace(folder, std::move(names));
+  earlier_.reserve(stamps_before_->size());
+  for (size_t i = 0; i < stamps_before_->size(); ++i)
+    earlier_.insert_or_assign(stamps_before_->name(i), i);
 }
 
 std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
@@ -241,19 +225,14 @@ std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
                                                const ConditionState& start) const {
   const auto found = earlier_.find(page.output_name);
   if (found == earlier_.end()) return std::nullopt;
-  const Earlier& earlier = records_before_[found->second];
   std::string name;
   CachedPage before;
-  if (!read_record(earlier.record, name, before)) return std::nullopt;
+  if (!read_record(records_before_[found->second], name, before)) return std::nullopt;
   if (page_cache_key(page, shared_, template_digest, start, before.reads, inputs_, window_) !=
       before.key) {
     return std::nullopt;
   }
-  // A page's file is written at its turn, after this: its stamp read ahead is the one the
-  // earlier run left.
-  const std::optional<FileStamp> stamp = earlier.stamped.load(std::memory_order_acquire)
-                                             ? earlier.stamp
-                                             : folder_.stamp(page.output_name);
+  const std::optional<FileStamp> stamp = stamps_before_->stamp(found->second);
   if (!stamp || *stamp != before.stamp) return std::nullopt;
   return before;
 }
@@ -273,7 +252,7 @@ void PageCache::record_again(const QueuedPage& page, CachedPage done) {
 void PageCache::keep(const QueuedPage& page) {
   const auto found = earlier_.find(page.output_name);
   if (found == earlier_.end()) return;
-  kept_.push_back(records_before_[found->second].record);
+  kept_.push_back(records_before_[found->second]);
 }
 
 bool PageCache::save() const {

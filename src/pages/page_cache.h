@@ -15,7 +15,6 @@
 // a run that cannot tell (no history store, so no game identities) gives none, and every
 // page is rendered as before.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,13 +22,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "output/file_stamp.h"
 #include "output/output_folder.h"
+#include "output/stamps_ahead.h"
 #include "pages/conditions.h"
 #include "pages/page_context.h"
 #include "site/page_queue.h"
@@ -103,9 +102,6 @@ class PageCache {
   // off the disk at once, so a run that ends before save() leaves no cache behind. A
   // missing, unreadable or malformed file is an empty cache, silently.
   PageCache(OutputFolder& folder, PageInputs inputs, const Sha256Digest& shared);
-  ~PageCache();
-  PageCache(const PageCache&) = delete;
-  PageCache& operator=(const PageCache&) = delete;
 
   // The earlier run's record of page when the page, started in start from a template with
   // template_digest, would be made from the same inputs now, and its file still has the
@@ -140,26 +136,14 @@ class PageCache {
   PageInputs inputs_;
   Sha256Digest shared_;
   Sha256Digest window_;  // of inputs_.window
-  // A record of the earlier run, as it stands (it is read when its page comes), and the
-  // stamp its file had as this run began.
-  struct Earlier {
-    std::string_view record;
-    std::optional<FileStamp> stamp;  // set by the stamp thread before stamped
-    std::atomic<bool> stamped{false};
-  };
-  // Reads the stamps of the earlier run's files in the order of its records (the order its
-  // pages came in), ahead of the pages, on a thread of its own: looking up some 20 000
-  // names in a large folder is much of what a run that renders few pages costs.
-  void read_stamps();
-
-  // The earlier run's cache file, and its records, by output name.
+  // The earlier run's cache file, its records as they stand (each is read when its page
+  // comes) with the stamps of their files as this run began, and their places by output
+  // name.
   std::string earlier_text_;
-  std::unique_ptr<Earlier[]> records_before_;
-  std::vector<std::string> names_before_;
+  std::vector<std::string_view> records_before_;
+  std::optional<StampsAhead> stamps_before_;
   std::unordered_map<std::string_view, size_t> earlier_;
   bool same_window_ = false;
-  std::atomic<bool> stop_stamps_{false};
-  std::thread stamps_;
   // This run's records (a page is written once in a run): those written anew, one after
   // another as in the file, and those of the earlier run kept as they stand.
   std::string written_;

@@ -352,6 +352,7 @@ bool generate_pages(const GameList& games, const AllGames& totals, const PlayerC
   // end of the run).
   ChartCache chart_cache(output);
   if (!copy_static_files(template_dir, output)) return false;
+  chart_cache.read_stamps_ahead();
 
   std::unique_ptr<Palette> palette = palette_new();
   const std::string colors = std::string(template_dir) + "/colors.txt";

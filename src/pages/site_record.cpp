@@ -1,6 +1,10 @@
 #include "pages/site_record.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "runtime/console.h"
@@ -11,16 +15,40 @@ namespace {
 // The first line of a record file; a file of another format is no record.
 constexpr std::string_view kSiteRecordFirstLine = "korvane site record 1\n";
 
+// The stamps of the folder's folders once the clock that stamps files has passed the times
+// they hold: a change made later in the same tick of that clock would leave a folder's
+// time as it is, and go unseen. None when they cannot be had, or on a file system whose
+// times are whole seconds (a change within the second would go unseen all the same).
+std::optional<std::vector<FolderStamp>> stamps_past_their_tick(const OutputFolder& folder) {
+  for (int tries = 0; tries < 50; ++tries) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    std::optional<std::vector<FolderStamp>> stamps = folder.folder_stamps();
+    if (!stamps) return std::nullopt;
+    bool past = true;
+    for (const FolderStamp& stamp : *stamps) {
+      if (stamp.nanoseconds == 0) return std::nullopt;
+      if (stamp.seconds > now.tv_sec ||
+          (stamp.seconds == now.tv_sec && stamp.nanoseconds >= now.tv_nsec))
+        past = false;
+    }
+    if (past) return stamps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SiteRecord> parse_site_record(std::string_view text) {
   // The fields, then the digest of the fields: a record cut short, or written over in part,
   // is none.
   Sha256Digest digest{};
-  if (!text.starts_with(kSiteRecordFirstLine) || text.size() < kSiteRecordFirstLine.size() + digest.size())
+  if (!text.starts_with(kSiteRecordFirstLine) ||
+      text.size() < kSiteRecordFirstLine.size() + digest.size())
     return std::nullopt;
-  const std::string_view fields =
-      text.substr(kSiteRecordFirstLine.size(), text.size() - kSiteRecordFirstLine.size() - digest.size());
+  const std::string_view fields = text.substr(
+      kSiteRecordFirstLine.size(), text.size() - kSiteRecordFirstLine.size() - digest.size());
   RecordFields end(text.substr(text.size() - digest.size()));
   if (!end.digest(digest) || sha256(fields) != digest) return std::nullopt;
 
@@ -114,15 +142,9 @@ std::optional<SiteRecord> read_site_record(const OutputFolder& folder) {
 bool write_site_record(const OutputFolder& folder, SiteRecord record) {
   bool stamped = false;
   const bool written = folder.write_own_file_in_place(kSiteRecordName, [&] {
-    std::optional<std::vector<FolderStamp>> stamps = folder.folder_stamps();
+    std::optional<std::vector<FolderStamp>> stamps = stamps_past_their_tick(folder);
     // Without them the file holds no record, and the next run walks the pages.
     if (!stamps) return std::string();
-    // A folder stamped within the file system's tick of its last change could change again
-    // without a new stamp: on a file system whose times are whole seconds, or the same up
-    // to them, the record would miss such a change, so none is kept.
-    for (const FolderStamp& stamp : *stamps) {
-      if (stamp.nanoseconds == 0) return std::string();
-    }
     record.folders = std::move(*stamps);
     stamped = true;
     return site_record_text(record);
