@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "output/file_record.h"
 #include "runtime/console.h"
 #include "tools/record_fields.h"
 
@@ -58,7 +59,9 @@ std::optional<SiteRecord> parse_site_record(std::string_view text) {
   if (!in.digest(record.key) || !in.count(folders, 7)) return std::nullopt;
   for (uint64_t i = 0; i < folders; ++i) {
     FolderStamp stamp;
-    if (!in.text(stamp.name) || !in.signed_number(stamp.device) || !in.signed_number(stamp.inode) ||
+    // The names are used in the folder: none may lead out of it.
+    if (!in.text(stamp.name) || (!stamp.name.empty() && !is_inside_name(stamp.name)) ||
+        !in.signed_number(stamp.device) || !in.signed_number(stamp.inode) ||
         !in.signed_number(stamp.seconds) || !in.signed_number(stamp.nanoseconds) ||
         !in.signed_number(stamp.modified_seconds) ||
         !in.signed_number(stamp.modified_nanoseconds)) {
@@ -72,7 +75,7 @@ std::optional<SiteRecord> parse_site_record(std::string_view text) {
     ClockPage page;
     uint64_t order = 0;
     uint64_t spans = 0;
-    if (!in.text(page.name) || !in.number(order) || order > 1000 ||
+    if (!in.text(page.name) || !is_inside_name(page.name) || !in.number(order) || order > 1000 ||
         !in.signed_number(page.stamp.size) || !in.signed_number(page.stamp.seconds) ||
         !in.signed_number(page.stamp.nanoseconds) || !in.count(spans, 3)) {
       return std::nullopt;

@@ -5,8 +5,8 @@
 #include <string>
 
 // The record file gives back what was put in it; a file cut anywhere (a run that died
-// while writing it), with bytes after its end, or with a byte changed is no record (the
-// run walks the pages).
+// while writing it), with bytes after its end, with a byte changed, or naming a file or
+// folder outside the output folder is no record (the run walks the pages).
 TEST(SiteRecordFile, RoundTripsAndRefusesACutOrChangedFile) {
   SiteRecord record;
   record.key = sha256("made of");
@@ -31,6 +31,15 @@ TEST(SiteRecordFile, RoundTripsAndRefusesACutOrChangedFile) {
   for (size_t cut = 0; cut < text.size(); ++cut)
     EXPECT_FALSE(parse_site_record(text.substr(0, cut))) << cut;
   EXPECT_FALSE(parse_site_record(text + "x"));
+  // A name that leads out of the folder.
+  for (const char* name : {"../index.html", "/etc/passwd", "pix/../../x"}) {
+    SiteRecord outside = record;
+    outside.clock_pages[1].name = name;
+    EXPECT_FALSE(parse_site_record(site_record_text(outside))) << name;
+    outside = record;
+    outside.folders[1].name = name;
+    EXPECT_FALSE(parse_site_record(site_record_text(outside))) << name;
+  }
   for (size_t at = 0; at < text.size(); ++at) {
     std::string changed = text;
     changed[at] = static_cast<char>(changed[at] ^ 0x10);

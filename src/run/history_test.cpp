@@ -444,8 +444,9 @@ TEST(History, ARunWithNothingNewWritesOnlyTheClock) {
     EXPECT_EQ(now.size(), site.size()) << what;
     for (const auto& [name, text] : site) {
       ASSERT_TRUE(now.count(name)) << what << ": " << name << " is missing";
-      if (now.at(name) != text)
+      if (now.at(name) != text) {
         EXPECT_EQ(without_clock(now.at(name)), without_clock(text)) << what << ": " << name;
+      }
     }
   };
 
