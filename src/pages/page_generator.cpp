@@ -228,7 +228,9 @@ Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
     g.output.keep(page.output_name);
   }
   print_captured(before.console);
-  if (bytes || numbered_anew(g, before)) {
+  // Numbered anew, the pages it queued are mostly those of its record (the players keep
+  // their places among the totals' while the games shown only grow): its record stands.
+  if (bytes || (numbered_anew(g, before) && queued->pages != before.queued)) {
     CachedPage done = before;
     if (stamp) {
       done.stamp = *stamp;

@@ -519,9 +519,10 @@ TEST(History, NumbersDoNotMoveAsTheWindowSlides) {
 }
 
 // As the window of -n slides, the players over all games are numbered anew among the games
-// shown: pages not rendered again queue them under this run's numbers, and the site is the
-// one a fresh run over the same history writes, stage after stage (with templates whose
-// game pages show all games too, and the default ones). (The games stored get no date
+// shown: pages not rendered again queue them under this run's numbers (and the next run
+// over the same games under the same), and the site is the one a fresh run over the same
+// history writes, stage after stage (with templates whose game pages show all games too,
+// and the default ones). (The games stored get no date
 // from the clock here: each run is made to lie two hours back.)
 TEST(History, ASlidingWindowWritesTheSiteOfAFreshRun) {
   const std::string log =
@@ -538,6 +539,10 @@ TEST(History, ASlidingWindowWritesTheSiteOfAFreshRun) {
     for (size_t end = 3; end <= games.size(); end += 3) {
       const std::string what = std::string(templates) + " " + std::to_string(end);
       incremental.write("games.log", joined(games, 0, end));  // grown in place
+      run(incremental.path());
+      // Once more over the same games, walking the pages (the site's record gone): the pages
+      // queued are those the records kept by the run before say.
+      fs::remove(incremental.path() / "site" / kSiteRecordName);
       run(incremental.path());
       // The games it stores get no date from the clock: the run is made to lie hours back.
       query(incremental.path(), "UPDATE logs SET read_at = read_at - 7200");

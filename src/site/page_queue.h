@@ -23,6 +23,8 @@ struct QueuedPage {
   // Queued only when no page of the queue it joins has its template (page_queue_move).
   bool once = false;
   PageKind kind = PageKind::named;
+
+  bool operator==(const QueuedPage&) const = default;
 };
 
 // The order in which the pages of a run are put in place once all of them are written
