@@ -201,8 +201,6 @@ void ChartCache::read_stamps_ahead() {
   for (const auto& [name, record] : earlier_)
     names.push_back(name);
   stamps_.emplace(*folder_, std::move(names));
-  for (size_t i = 0; i < stamps_->size(); ++i)
-    stamp_of_.emplace(stamps_->name(i), i);
 }
 
 bool ChartCache::keeps(std::string_view name, uint64_t hash) {
@@ -211,9 +209,8 @@ bool ChartCache::keeps(std::string_view name, uint64_t hash) {
   if (before == earlier_.end() || before->second.hash != hash) return false;
   // This run writes a chart only once it is recorded in run_: a stamp read ahead is the
   // one the earlier run left.
-  const auto ahead = stamp_of_.find(name);
-  const std::optional<FileStamp> stamp =
-      ahead != stamp_of_.end() ? stamps_->stamp(ahead->second) : folder_->stamp(name);
+  const std::optional<size_t> ahead = stamps_ ? stamps_->find(name) : std::nullopt;
+  const std::optional<FileStamp> stamp = ahead ? stamps_->stamp(*ahead) : folder_->stamp(name);
   if (!stamp || stamp != before->second.stamp) return false;
   run_.emplace(name, before->second);
   return true;

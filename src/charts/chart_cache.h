@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "charts/palette.h"
 #include "charts/timeline_canvas.h"
@@ -97,7 +96,5 @@ class ChartCache {
   OutputFolder* folder_ = nullptr;  // null when the cache is not in use
   ChartRecords earlier_;
   ChartRecords run_;
-  // The stamps of the earlier run's charts, once read ahead, and their places there.
-  std::optional<StampsAhead> stamps_;
-  std::unordered_map<std::string_view, size_t> stamp_of_;
+  std::optional<StampsAhead> stamps_;  // of the earlier run's charts, once read ahead
 };

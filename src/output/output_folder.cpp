@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,17 +46,19 @@ void remove_temporaries(int fd) {
   closedir(dir);
 }
 
-// The subfolder relative (a path without a trailing '/') of the folder open as fd, opened
-// folder by folder without following a link; -1 when it cannot be.
-int open_inside(int fd, const std::string& relative) {
+// The subfolder relative (a path without a trailing '/'; "" for the folder itself) of the
+// folder open as fd, opened folder by folder without following a link; fd itself for "",
+// -1 (errno saying why) when it cannot be opened.
+int open_inside(int fd, std::string_view relative) {
   int folder = fd;
-  size_t start = 0;
-  while (folder >= 0 && start <= relative.size()) {
+  for (size_t start = 0; !relative.empty() && folder >= 0 && start <= relative.size();) {
     size_t slash = relative.find('/', start);
-    if (slash == std::string::npos) slash = relative.size();
-    const int inner = openat(folder, relative.substr(start, slash - start).c_str(),
+    if (slash == std::string_view::npos) slash = relative.size();
+    const int inner = openat(folder, std::string(relative.substr(start, slash - start)).c_str(),
                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int why = errno;
     if (folder != fd) close(folder);
+    errno = why;
     folder = inner;
     start = slash + 1;
   }
@@ -264,6 +267,14 @@ bool OutputFolder::write_own_file_in_place(const char* name,
   return close(fd) == 0 && written;
 }
 
+std::optional<FolderStamp> OutputFolder::folder_stamp_of(const std::string& name) const {
+  const int fd = open_inside(fd_, name);
+  if (fd < 0) return std::nullopt;
+  std::optional<FolderStamp> stamp = folder_stamp(fd, name);
+  if (fd != fd_) close(fd);
+  return stamp;
+}
+
 std::optional<std::vector<FolderStamp>> OutputFolder::folder_stamps() const {
   // Every folder on the way to a recorded file, its parents before it.
   std::set<std::string> names{""};
@@ -274,10 +285,7 @@ std::optional<std::vector<FolderStamp>> OutputFolder::folder_stamps() const {
   }
   std::vector<FolderStamp> stamps;
   for (const std::string& name : names) {
-    const int fd = name.empty() ? fd_ : open_inside(fd_, name);
-    if (fd < 0) return std::nullopt;
-    std::optional<FolderStamp> stamp = folder_stamp(fd, name);
-    if (fd != fd_) close(fd);
+    std::optional<FolderStamp> stamp = folder_stamp_of(name);
     if (!stamp) return std::nullopt;
     stamps.push_back(std::move(*stamp));
   }
@@ -285,14 +293,9 @@ std::optional<std::vector<FolderStamp>> OutputFolder::folder_stamps() const {
 }
 
 bool OutputFolder::has_stamps(const std::vector<FolderStamp>& stamps) const {
-  for (const FolderStamp& stamp : stamps) {
-    const int fd = stamp.name.empty() ? fd_ : open_inside(fd_, stamp.name);
-    if (fd < 0) return false;
-    const std::optional<FolderStamp> now = folder_stamp(fd, stamp.name);
-    if (fd != fd_) close(fd);
-    if (now != stamp) return false;
-  }
-  return true;
+  return std::all_of(stamps.begin(), stamps.end(), [this](const FolderStamp& stamp) {
+    return folder_stamp_of(stamp.name) == stamp;
+  });
 }
 
 void OutputFolder::as_left() {
@@ -306,19 +309,12 @@ bool OutputFolder::remove_own_file(const char* name) const {
 
 bool OutputFolder::remove_recorded(const std::string& name) const {
   // The folders on the way are opened one by one, none of them a link.
-  int folder = fd_;
-  size_t start = 0;
-  bool found = true;
-  for (size_t slash; found && (slash = name.find('/', start)) != std::string::npos;
-       start = slash + 1) {
-    const int inner = openat(folder, name.substr(start, slash - start).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder != fd_) close(folder);
-    found = inner >= 0;
-    folder = inner;
-  }
-  if (!found) return errno == ENOENT;
-  const std::string last = name.substr(start);
+  const size_t slash = name.rfind('/');
+  const int folder =
+      open_inside(fd_, slash == std::string::npos ? std::string_view()
+                                                  : std::string_view(name).substr(0, slash));
+  if (folder < 0) return errno == ENOENT;
+  const std::string last = name.substr(slash == std::string::npos ? 0 : slash + 1);
   struct stat info;
   bool removed = true;
   if (fstatat(folder, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -136,6 +136,8 @@ class OutputFolder {
   // The subfolder relative (a path without a trailing '/'), opened or created once.
   const Subfolder& subfolder(const std::string& relative);
 
+  // The stamp of the subfolder name ("" for the folder), opened without following links.
+  std::optional<FolderStamp> folder_stamp_of(const std::string& name) const;
   // Removes the recorded file name, found without following links; false when it stays.
   bool remove_recorded(const std::string& name) const;
   // Writes the names of files about to be put in place into the journal, those that no

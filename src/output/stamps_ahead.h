@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "output/file_stamp.h"
@@ -28,6 +30,9 @@ class StampsAhead {
 
   size_t size() const { return names_.size(); }
   const std::string& name(size_t i) const { return names_[i]; }
+  // The place of name among the names (the last, when it is there twice); none when it is
+  // not among them.
+  std::optional<size_t> find(std::string_view name) const;
 
   // The stamp of file i (OutputFolder::stamp): as read ahead, or read now when the thread
   // has not come to it. Any thread.
@@ -41,6 +46,7 @@ class StampsAhead {
 
   const OutputFolder& folder_;
   std::vector<std::string> names_;
+  std::unordered_map<std::string_view, size_t> places_;  // of names_
   std::unique_ptr<Entry[]> entries_;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unordered_map>
 #include <utility>
 
 #include "runtime/fatal_error.h"
@@ -215,24 +214,25 @@ PageCache::PageCache(OutputFolder& folder, PageInputs inputs, const Sha256Digest
   // The pages are written at their turn, after their stamps are asked for (and put in
   // place once all are written).
   stamps_before_.emplace(folder, std::move(names));
-  earlier_.reserve(stamps_before_->size());
-  for (size_t i = 0; i < stamps_before_->size(); ++i)
-    earlier_.insert_or_assign(stamps_before_->name(i), i);
+}
+
+std::optional<size_t> PageCache::earlier(const std::string& name) const {
+  return stamps_before_ ? stamps_before_->find(name) : std::nullopt;
 }
 
 std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
                                                const Sha256Digest& template_digest,
                                                const ConditionState& start) const {
-  const auto found = earlier_.find(page.output_name);
-  if (found == earlier_.end()) return std::nullopt;
+  const std::optional<size_t> found = earlier(page.output_name);
+  if (!found) return std::nullopt;
   std::string name;
   CachedPage before;
-  if (!read_record(records_before_[found->second], name, before)) return std::nullopt;
+  if (!read_record(records_before_[*found], name, before)) return std::nullopt;
   if (page_cache_key(page, shared_, template_digest, start, before.reads, inputs_, window_) !=
       before.key) {
     return std::nullopt;
   }
-  const std::optional<FileStamp> stamp = stamps_before_->stamp(found->second);
+  const std::optional<FileStamp> stamp = stamps_before_->stamp(*found);
   if (!stamp || *stamp != before.stamp) return std::nullopt;
   return before;
 }
@@ -240,8 +240,7 @@ std::optional<CachedPage> PageCache::unchanged(const QueuedPage& page,
 void PageCache::record(const QueuedPage& page, const Sha256Digest& template_digest,
                        const ConditionState& start, CachedPage done) {
   done.key = page_cache_key(page, shared_, template_digest, start, done.reads, inputs_, window_);
-  put_record(written_, page.output_name, done);
-  ++records_;
+  record_again(page, std::move(done));
 }
 
 void PageCache::record_again(const QueuedPage& page, CachedPage done) {
@@ -250,9 +249,8 @@ void PageCache::record_again(const QueuedPage& page, CachedPage done) {
 }
 
 void PageCache::keep(const QueuedPage& page) {
-  const auto found = earlier_.find(page.output_name);
-  if (found == earlier_.end()) return;
-  kept_.push_back(records_before_[found->second]);
+  if (const std::optional<size_t> found = earlier(page.output_name))
+    kept_.push_back(records_before_[*found]);
 }
 
 bool PageCache::save() const {
@@ -278,9 +276,13 @@ bool PageCache::save() const {
   return false;
 }
 
-std::optional<std::string> clock_written_anew(std::string_view old,
-                                              const std::vector<PageReads::Clock>& spans,
-                                              std::vector<PageReads::Clock>& now) {
+std::optional<std::string> page_with_clock_now(const OutputFolder& folder, const std::string& name,
+                                               int64_t size,
+                                               const std::vector<PageReads::Clock>& spans,
+                                               std::vector<PageReads::Clock>& now) {
+  const std::optional<std::string> file = folder.read_own_file(name.c_str());
+  if (!file || static_cast<int64_t>(file->size()) != size) return std::nullopt;
+  const std::string_view old = *file;
   const std::tm when = local_now();
   std::string bytes;
   uint64_t at = 0;

@@ -18,11 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,12 +74,14 @@ std::optional<PageCacheFile> parse_page_cache(std::string_view text);
 // The text of a cache file holding the records.
 std::string page_cache_text(const PageCacheFile& cache);
 
-// The bytes of a page as a run wrote them (old), with the clock's text of this moment
-// written anew at the spans where that run wrote it (as the page's record keeps them); now
-// gets where it stands in the result. None when a span does not lie inside old.
-std::optional<std::string> clock_written_anew(std::string_view old,
-                                              const std::vector<PageReads::Clock>& spans,
-                                              std::vector<PageReads::Clock>& now);
+// The bytes of the page file name of folder as a run wrote them (size bytes), with the
+// clock's text of this moment written anew at the spans where that run wrote it (as the
+// page's record keeps them); now gets where it stands in the result. None when the file
+// does not hold what was recorded: not of that size, or a span not inside it.
+std::optional<std::string> page_with_clock_now(const OutputFolder& folder, const std::string& name,
+                                               int64_t size,
+                                               const std::vector<PageReads::Clock>& spans,
+                                               std::vector<PageReads::Clock>& now);
 
 // The digest of a page that read reads, made from template (the digest of its text) and
 // started in start, in a run with inputs, shared (the digest of what the run's pages
@@ -136,13 +136,14 @@ class PageCache {
   PageInputs inputs_;
   Sha256Digest shared_;
   Sha256Digest window_;  // of inputs_.window
+  // The place of the earlier run's record of the page name; none when it has none.
+  std::optional<size_t> earlier(const std::string& name) const;
+
   // The earlier run's cache file, its records as they stand (each is read when its page
-  // comes) with the stamps of their files as this run began, and their places by output
-  // name.
+  // comes), and the stamps of their files as this run began, by output name.
   std::string earlier_text_;
   std::vector<std::string_view> records_before_;
   std::optional<StampsAhead> stamps_before_;
-  std::unordered_map<std::string_view, size_t> earlier_;
   bool same_window_ = false;
   // This run's records (a page is written once in a run): those written anew, one after
   // another as in the file, and those of the earlier run kept as they stand.

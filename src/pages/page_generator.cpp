@@ -180,17 +180,6 @@ std::optional<PageQueue> queued_again(Generator& g, const CachedPage& before) {
   return queue;
 }
 
-// The bytes of the page's file as the last run wrote them, with the clock's text written
-// anew where it stood (clock gets where it stands now); none when the file does not hold
-// what the record says.
-std::optional<std::string> with_clock_now(Generator& g, const QueuedPage& page,
-                                          const CachedPage& before,
-                                          std::vector<PageReads::Clock>& clock) {
-  const std::optional<std::string> old = g.output.read_own_file(page.output_name.c_str());
-  if (!old || static_cast<int64_t>(old->size()) != before.stamp.size) return std::nullopt;
-  return clock_written_anew(*old, before.reads.clock, clock);
-}
-
 // Does what an unchanged page did in the last run without rendering it: its file (with the
 // clock's text written anew, when it has it) and its charts stay as they are, its console
 // text is printed, its pages are queued and the condition state goes on from where it
@@ -206,7 +195,8 @@ Kept keep_unchanged(Generator& g, PageWorkers& workers, const QueuedPage& page,
   std::vector<PageReads::Clock> clock;
   std::optional<std::string> bytes;
   if (before.reads.time) {
-    bytes = with_clock_now(g, page, before, clock);
+    bytes = page_with_clock_now(g.output, page.output_name, before.stamp.size, before.reads.clock,
+                                clock);
     if (!bytes) return Kept::render;
   }
   for (const auto& [name, hash] : before.charts) {

@@ -164,9 +164,8 @@ SiteKept keep_site(OutputFolder& folder, SiteRecord& record,
     const ClockPage& page = record.clock_pages[i];
     const std::optional<FileStamp> stamp = folder.stamp(page.name);
     if (!stamp || *stamp != page.stamp) return SiteKept::walk;
-    const std::optional<std::string> old = folder.read_own_file(page.name.c_str());
-    if (!old || static_cast<int64_t>(old->size()) != page.stamp.size) return SiteKept::walk;
-    std::optional<std::string> now = clock_written_anew(*old, page.clock, spans[i]);
+    std::optional<std::string> now =
+        page_with_clock_now(folder, page.name, page.stamp.size, page.clock, spans[i]);
     if (!now) return SiteKept::walk;
     pages.push_back(std::move(*now));
   }

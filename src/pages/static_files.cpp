@@ -20,9 +20,6 @@
 
 namespace {
 
-// The template folder's digest is made of at most this many bytes of files.
-constexpr uint64_t kDigestLimit = 256 << 20;
-
 // Page templates and the colour file are read by the generator, not published.
 bool is_template_file(std::string_view name) {
   return name.ends_with(".html") || name == "colors.txt";
@@ -115,6 +112,35 @@ bool walk_template_folder(const char* template_dir, const FolderVisit& visit) {
   return walk_folder(template_dir, "", top, open_folders, visit);
 }
 
+// The regular file from of the templates, open for reading (without waiting on a pipe put
+// in the file's place since it was looked at); -1 when it cannot be, errno saying why
+// (EINVAL: no regular file).
+int open_template_file(const std::string& from) {
+  const int fd = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  close(fd);
+  errno = EINVAL;
+  return -1;
+}
+
+// Reads the open file fd to its end, each piece to piece, and closes it; 0, or the
+// system's reason why a read failed.
+int read_pieces(int fd, const std::function<void(std::string_view)>& piece) {
+  char buffer[1 << 16];
+  int failed = 0;
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = errno;
+    if (got <= 0) break;
+    piece(std::string_view(buffer, static_cast<size_t>(got)));
+  }
+  close(fd);
+  return failed;
+}
+
 class StaticCopy {
  public:
   explicit StaticCopy(OutputFolder& output) : output_(output) {}
@@ -133,13 +159,9 @@ class StaticCopy {
 };
 
 bool StaticCopy::copy_file(const std::string& from, const std::string& relative) {
-  // Not waiting on a pipe put in the file's place since it was looked at.
-  const int fd = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info;
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int why = fd < 0 ? errno : EINVAL;
-    if (fd >= 0) close(fd);
-    not_read(from, relative, why);
+  const int fd = open_template_file(from);
+  if (fd < 0) {
+    not_read(from, relative, errno);
     return true;
   }
   OutputFile out = output_.begin(relative);
@@ -149,16 +171,9 @@ bool StaticCopy::copy_file(const std::string& from, const std::string& relative)
     std::fputs(out.failure(), stderr);
     return false;
   }
-  char buffer[1 << 16];
-  int failed = 0;
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failed = errno;
-    if (got <= 0) break;
-    std::fwrite(buffer, 1, static_cast<size_t>(got), out.stream());
-  }
-  close(fd);
+  const int failed = read_pieces(fd, [&out](std::string_view piece) {
+    std::fwrite(piece.data(), 1, piece.size(), out.stream());
+  });
   if (failed != 0) {
     out.discard();  // the old copy stays
     not_read(from, relative, failed);
@@ -184,40 +199,26 @@ bool copy_static_files(const char* template_dir, OutputFolder& output) {
 }
 
 std::optional<Sha256Digest> template_folder_digest(const char* template_dir) {
-  std::string made_of;
+  Sha256 digest;
   bool whole = true;
   const bool walked = walk_template_folder(
       template_dir, {[&](const std::string& from, const std::string& relative, bool) {
-                       const int fd = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-                       struct stat info;
-                       if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-                           static_cast<uint64_t>(info.st_size) > kDigestLimit - made_of.size()) {
-                         if (fd >= 0) close(fd);
-                         return whole = false;
-                       }
-                       put_field_text(made_of, relative);
-                       const size_t start = made_of.size();
-                       made_of.resize(start + static_cast<size_t>(info.st_size) + 1);
-                       size_t got = 0;
-                       for (;;) {
-                         const ssize_t n =
-                             read(fd, made_of.data() + start + got, made_of.size() - start - got);
-                         if (n < 0 && errno == EINTR) continue;
-                         if (n <= 0 || got + static_cast<size_t>(n) == made_of.size() - start) {
-                           // A read that fails, or a file that grew while it was read.
-                           if (n != 0) whole = false;
-                           if (n > 0) got += static_cast<size_t>(n);
-                           break;
-                         }
-                         got += static_cast<size_t>(n);
-                       }
-                       close(fd);
-                       if (got != static_cast<size_t>(info.st_size)) whole = false;
-                       made_of.resize(start + got);
-                       put_field_number(made_of, got);
+                       const int fd = open_template_file(from);
+                       if (fd < 0) return whole = false;
+                       std::string head;
+                       put_field_text(head, relative);
+                       digest.add(head);
+                       uint64_t size = 0;
+                       whole = read_pieces(fd, [&](std::string_view piece) {
+                                 digest.add(piece);
+                                 size += piece.size();
+                               }) == 0;
+                       std::string tail;
+                       put_field_number(tail, size);
+                       digest.add(tail);
                        return whole;
                      },
                      [&whole](const std::string&, const std::string&, int) { whole = false; }});
   if (!walked || !whole) return std::nullopt;
-  return sha256(made_of);
+  return digest.finish();
 }

@@ -22,5 +22,5 @@
 
 // The digest of what a run reads of template_dir: every regular file of it, walked as
 // copy_static_files walks it, with the page templates and the colour file (names and
-// bytes). None when anything of it cannot be read, or its files hold more than 256 MiB.
+// bytes). None when anything of it cannot be read.
 std::optional<Sha256Digest> template_folder_digest(const char* template_dir);

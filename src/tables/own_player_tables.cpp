@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,30 +30,7 @@ int frags_place(const AllGames& totals, int position) {
   return place;
 }
 
-// An entry of a player in a game: its place in the ranking (from 0) and its position in
-// players.
-struct Entry {
-  int place = -1;
-  int position = -1;
-};
-
-// The entries named name that took part in game, best placed first (a player who left and
-// came back has one entry per connection); empty when there is none.
-std::vector<Entry> find_entries(const Game& game, std::string_view name) {
-  std::vector<Entry> entries;
-  const auto takes_part = [&game, name](const std::unique_ptr<GamePlayer>& p) {
-    return p->name && *p->name == name && !is_waiting_player(game, *p);
-  };
-  // Most games of the list are not the player's: only theirs are ranked.
-  if (std::none_of(game.players.begin(), game.players.end(), takes_part)) return entries;
-  const std::vector<int> order = rank_by_frags(game);
-  for (size_t j = 0; j < order.size(); ++j) {
-    const GamePlayer& p = *game.players[static_cast<size_t>(order[j])];
-    if (p.name && *p.name == name && !is_waiting_player(game, p))
-      entries.push_back({static_cast<int>(j), order[j]});
-  }
-  return entries;
-}
+using Entry = PlayersGames::Entry;
 
 void write_game_row(std::FILE* out, const Game& game, const std::vector<Entry>& entries,
                     PageQueue& queue, const TableColors& colors, const GameListOptions& options) {
@@ -131,13 +109,16 @@ PlayersGames::PlayersGames(const GameList& games) {
     const std::vector<int> order = rank_by_frags(game);
     for (size_t j = 0; j < order.size(); ++j) {
       const GamePlayer& p = *game.players[static_cast<size_t>(order[j])];
-      if (p.name && !is_waiting_player(game, p))
-        by_name_[*p.name].push_back({static_cast<int>(i), static_cast<int>(j), order[j]});
+      if (!p.name || is_waiting_player(game, p)) continue;
+      std::vector<InGame>& games_of_name = by_name_[*p.name];
+      if (games_of_name.empty() || games_of_name.back().game != static_cast<int>(i))
+        games_of_name.push_back({static_cast<int>(i), {}});
+      games_of_name.back().entries.push_back({static_cast<int>(j), order[j]});
     }
   }
 }
 
-const std::vector<PlayersGames::Entry>* PlayersGames::of(std::string_view name) const {
+const std::vector<PlayersGames::InGame>* PlayersGames::of(std::string_view name) const {
   const auto found = by_name_.find(name);
   return found == by_name_.end() ? nullptr : &found->second;
 }
@@ -150,34 +131,16 @@ void write_own_games(std::FILE* out, const GameList& games, const char* name, Pa
   std::fprintf(
       out, "<th>Place</th><th>Frags</th><th>Kills</th><th>Deaths</th><th>Player page</th></tr>\n");
   if (!name) return;
-  const int count = static_cast<int>(games.size());
-  if (!players_games) {
-    for (int i = 0; i < count; ++i) {
-      const int position = options.newest_first ? count - 1 - i : i;
-      const Game& game = *games[static_cast<size_t>(position)];
-      const std::vector<Entry> entries = find_entries(game, name);
-      if (!entries.empty()) write_game_row(out, game, entries, queue, colors, options);
-    }
-    return;
-  }
-  const std::vector<PlayersGames::Entry>* all = players_games->of(name);
-  if (!all) return;
-  // The entries of each game lie side by side, the games in the order of the list.
-  std::vector<std::pair<size_t, size_t>> spans;  // of each game: first entry, end
-  for (size_t at = 0; at < all->size();) {
-    size_t end = at + 1;
-    while (end < all->size() && (*all)[end].game == (*all)[at].game)
-      ++end;
-    spans.emplace_back(at, end);
-    at = end;
-  }
-  if (options.newest_first) std::reverse(spans.begin(), spans.end());
-  std::vector<Entry> entries;
-  for (const auto& [first, end] : spans) {
-    entries.clear();
-    for (size_t k = first; k < end; ++k)
-      entries.push_back({(*all)[k].place, (*all)[k].position});
-    write_game_row(out, *games[static_cast<size_t>((*all)[first].game)], entries, queue, colors,
-                   options);
+  std::optional<PlayersGames> found_now;
+  if (!players_games) players_games = &found_now.emplace(games);
+  const std::vector<PlayersGames::InGame>* in_games = players_games->of(name);
+  if (!in_games) return;
+  const auto row = [&](const PlayersGames::InGame& in) {
+    write_game_row(out, *games[static_cast<size_t>(in.game)], in.entries, queue, colors, options);
+  };
+  if (options.newest_first) {
+    std::for_each(in_games->rbegin(), in_games->rend(), row);
+  } else {
+    std::for_each(in_games->begin(), in_games->end(), row);
   }
 }

@@ -34,25 +34,29 @@ std::string career_time_text(int64_t seconds);
 void write_own_career(std::FILE* out, const CareerFigures* shown, const CareerFigures* history,
                       const TableColors& colors);
 
-// Where the players of a list of games took part, found once for the pages of all the
-// players over all games instead of once a page: by name, the games (their positions in the
-// list, the earliest first) and in each the name's entries (their places in the game's
-// ranking, from 0, and their positions in its players), best placed first, as
-// write_own_games finds them.
+// Where the players of a list of games took part (not only waited in a tournament), found
+// once for the pages of all the players over all games instead of once a page: by name,
+// the games and in each the name's entries.
 class PlayersGames {
  public:
+  // An entry in a game: its place in the game's ranking (from 0) and its position in the
+  // game's players.
   struct Entry {
-    int game = -1;
     int place = -1;
     int position = -1;
   };
+  // The entries of a name in the game at a position of the list, best placed first.
+  struct InGame {
+    int game = -1;
+    std::vector<Entry> entries;
+  };
   explicit PlayersGames(const GameList& games);
-  // The entries of name; null when it took part in none of the games.
-  const std::vector<Entry>* of(std::string_view name) const;
+  // The games of name, the earliest first; null when it took part in none.
+  const std::vector<InGame>* of(std::string_view name) const;
 
  private:
   // By the players' names (views of the games' own).
-  std::unordered_map<std::string_view, std::vector<Entry>> by_name_;
+  std::unordered_map<std::string_view, std::vector<InGame>> by_name_;
 };
 
 // A head row and one row per game of games in which an entry named name took part (not
@@ -65,8 +69,8 @@ class PlayersGames {
 // Queues the game pages (queue_game_page) and the player's pages of the games
 // (queue_game_player_page). The head row is in colors.head, a game's row in the player's
 // team colour of that game (player_team_color, as in the ranking); a colour that is none
-// leaves its rows without bgcolor. players_games (made from games), when given, tells the
-// name's games and entries.
+// leaves its rows without bgcolor. players_games (made from games) tells the name's games
+// and entries; without it they are found now.
 void write_own_games(std::FILE* out, const GameList& games, const char* name, PageQueue& queue,
                      const TableColors& colors, const GameListOptions& options,
                      const PlayersGames* players_games = nullptr);
